@@ -1,0 +1,97 @@
+// Fonts for the game's texts: fontconfig finds the file, SDL2_ttf renders crisp (unsmoothed) ink masks.
+#include "display/fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/numbers.h"
+#include "platform/codepage.h"
+
+namespace sjoslag {
+
+namespace {
+// The texts of a frame are few (three counters, the console line, the banner); an old entry is rarely reused.
+constexpr size_t MaxRenderedTexts = 256;
+}  // namespace
+
+FontCache::FontCache() {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        throw PlatformError(std::string("cannot start the font renderer: ") + TTF_GetError());
+    }
+}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    // TTF_Init counts its users, so each cache gives back its own start.
+    TTF_Quit();
+}
+
+int FontCache::PixelSize(double points) {
+    const int pixels = static_cast<int>(RoundHalfEven(points * 96.0 / 72.0));
+    return pixels < 1 ? 1 : pixels;
+}
+
+std::string FontCache::FindFontFile(const std::string& face) {
+    if (!FcInit()) throw PlatformError("cannot start fontconfig to find the font \"" + face + "\"");
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
+        FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str())), FcPatternDestroy);
+    if (!pattern) throw PlatformError("cannot find the font \"" + face + "\": fontconfig cannot parse the name");
+    FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
+        FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) {
+        throw PlatformError("cannot find the font \"" + face +
+                            "\": fontconfig offers no font file (install fonts-liberation2)");
+    }
+    return reinterpret_cast<const char*>(file);
+}
+
+TTF_Font* FontCache::Open(const std::string& face, int pixels) {
+    const auto key = std::make_pair(face, pixels);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    auto file = files_.find(face);
+    if (file == files_.end()) file = files_.emplace(face, FindFontFile(face)).first;
+    TTF_Font* font = TTF_OpenFont(file->second.c_str(), pixels);
+    if (!font) {
+        throw PlatformError("cannot open the font file " + file->second + ": " + TTF_GetError());
+    }
+    open_.emplace(key, font);
+    return font;
+}
+
+const TextMask& FontCache::Render(const FontSpec& spec, const std::string& text) {
+    const int pixels = PixelSize(spec.Size);
+    auto key = std::make_tuple(spec.Face, pixels, text);
+    if (auto it = rendered_.find(key); it != rendered_.end()) return it->second;
+    if (rendered_.size() >= MaxRenderedTexts) rendered_.clear();
+
+    TTF_Font* font = Open(spec.Face, pixels);
+    TextMask mask;
+    mask.Height = TTF_FontHeight(font);
+    if (!text.empty()) {
+        const std::string utf8 = Cp1252ToUtf8(text);
+        SDL_Surface* ink = TTF_RenderUTF8_Solid(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!ink) throw PlatformError(std::string("cannot render text: ") + TTF_GetError());
+        // A solid rendering is 8-bit palettized: index 0 is the background, any other index is ink.
+        mask.Width = ink->w;
+        mask.Height = ink->h;
+        mask.Ink.resize(static_cast<size_t>(ink->w) * ink->h);
+        SDL_LockSurface(ink);
+        for (int y = 0; y < ink->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(ink->pixels) + static_cast<size_t>(y) * ink->pitch;
+            for (int x = 0; x < ink->w; ++x) mask.Ink[static_cast<size_t>(y) * ink->w + x] = row[x] != 0;
+        }
+        SDL_UnlockSurface(ink);
+        SDL_FreeSurface(ink);
+    }
+    return rendered_.emplace(std::move(key), std::move(mask)).first->second;
+}
+
+}  // namespace sjoslag

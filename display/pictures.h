@@ -1,0 +1,29 @@
+// Picture files: GIF decoding and the private temporary bitmap each picture passes through at start-up.
+#pragma once
+
+#include <filesystem>
+
+namespace sjoslag {
+
+// A new private file with a unique name in the system's temporary folder, created exclusively. It is removed
+// when the object goes, so no bitmap is left behind even when loading fails.
+class TemporaryBitmap {
+public:
+    TemporaryBitmap();
+    ~TemporaryBitmap();
+    TemporaryBitmap(const TemporaryBitmap&) = delete;
+    TemporaryBitmap& operator=(const TemporaryBitmap&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // Deletes the file now; throws PlatformError when it cannot.
+    void Delete();
+
+private:
+    std::filesystem::path path_;
+};
+
+// Decodes the GIF file's first image and writes it to the bitmap file as a 24-bit BMP.
+// Throws PlatformError naming the file and the cause when the picture is missing, unreadable or corrupt.
+void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::path& bitmap);
+
+}  // namespace sjoslag

@@ -1,0 +1,153 @@
+// The main loop: one frame of keys, timers, flight and the submarine, then the frame pass and the yield.
+#include "game/game.h"
+#include "game/numbers.h"
+
+namespace sjoslag {
+
+void Game::Load() {
+    StartUp();
+    for (;;) Frame();
+}
+
+void Game::Frame() {
+    Platform& os = platform_;
+
+    // Escape ends the program, paused or not.
+    if (os.KeyHeld(vk::Escape)) Unload();
+
+    // P toggles the pause once per press; while the console is open it neither toggles nor latches.
+    if (os.KeyHeld(vk::P)) {
+        if (!ConsoleOpen && !PauseLatch) {
+            Paused = !Paused;
+            PauseLatch = true;
+        }
+    } else {
+        PauseLatch = false;
+    }
+
+    if (!Paused) {
+        if (BombCooldown != 0) --BombCooldown;
+        if (LaserCooldown != 0) --LaserCooldown;
+        if (SubFireCooldown != 0) --SubFireCooldown;
+
+        if (HomerCountdown > 1) {
+            --HomerCountdown;
+        } else if (HomerCountdown == 1) {
+            Skytt3();
+        }
+
+        // A packet every ten seconds of real time; the timer runs on through a pause. The tick count is a
+        // signed 32-bit value that wraps, so the time left is taken modulo 2^32: the test holds across the wrap
+        // and while the count is negative. A time left beyond the ten seconds ever set (the 0 of a fresh start)
+        // counts as due.
+        const int32_t now = Dx->TickCount();
+        const int32_t left = static_cast<int32_t>(static_cast<uint32_t>(NextPacketTime) - static_cast<uint32_t>(now));
+        if (left < 0 || left > 10000) {
+            NextPacketTime = static_cast<int32_t>(static_cast<uint32_t>(Dx->TickCount()) + 10000u);
+            const float r1 = os.Rnd();
+            const int width = os.ClientWidth();
+            const float r2 = os.Rnd();
+            const int16_t x = ToInt16(20 + static_cast<double>(r1) * (width - 20));
+            const int32_t kind = ToInt32(static_cast<double>(r2) * 3);
+            CreatePacked(x, kind);
+        }
+
+        if (DiveLeft != 0) {
+            DiveX = ToInt16(PlaneX);
+            DiveY = PlaneY;
+            FallSpeed = FallSpeed + 0.1;
+            if (DiveTimer == 0) {
+                const float r = os.Rnd();
+                const int16_t x = ToInt16(DiveX + static_cast<double>(r) * SpriteW[1]);
+                const bool noLevel = false;
+                const int16_t small = 0;
+                Spreng(x, DiveY, noLevel, small);
+                DiveTimer = 3;
+                --DiveLeft;
+            } else {
+                --DiveTimer;
+            }
+            if (DiveLeft == 0 || PlaneY > os.ClientHeight() - 200) {
+                // The crash: a big explosion on the sea, the plane parked out of sight, and the game is over.
+                const int16_t x = ToInt16(PlaneX);
+                const int16_t y = static_cast<int16_t>(ScreenH() - 200 - 200 / 2);
+                const bool noLevel = false;
+                const int16_t big = 1;
+                Spreng(x, y, noLevel, big);
+                PlaneX = -10.0 * SpriteW[1];
+                GameOver = true;
+                DiveLeft = 0;
+                FallSpeed = 0;
+            }
+        }
+
+        if (os.KeyHeld(vk::Down)) PlaneY = ToInt16(PlaneY + 4.0);
+        if (os.KeyHeld(vk::Up) && PlaneY > 30) PlaneY = ToInt16(PlaneY - 4.0);
+        if (os.KeyHeld(vk::Left)) PlaneDir = 0;
+        if (os.KeyHeld(vk::Right)) PlaneDir = 1;
+
+        // Both keys are polled every time, in this order.
+        const bool r = os.KeyHeld(vk::R);
+        const bool j = os.KeyHeld(vk::J);
+        if (r && j) {
+            ConsoleOpen = true;
+            Paused = true;
+            ConsoleText.clear();
+        }
+
+        if (os.KeyHeld(vk::Ctrl) && BombCooldown == 0) Skytt();
+
+        if (os.KeyHeld(vk::Space) && GameOver) {
+            GameOver = false;
+            NewGame();
+        }
+
+        if (os.KeyHeld(vk::Shift) && LaserCooldown == 0 && LasersLeft > 0) {
+            --LasersLeft;
+            LaserActive = true;
+            LaserCooldown = ToInt16(BombReload + 10);
+            // The beam starts the plane's width (130), not its height, below the plane's top.
+            LaserY = ToInt16(PlaneY + static_cast<double>(SpriteW[1]));
+        }
+
+        // The plane never stands still: the arrows only choose its direction.
+        if (!GameOver) {
+            if (PlaneDir == 0) PlaneX = PlaneX - 8;
+            if (PlaneDir == 1) PlaneX = PlaneX + 8;
+        }
+        if (PlaneX < -SpriteW[0] && !GameOver) PlaneX = ScreenW() + SpriteW[0] - 4;
+        // This edge is compared at single precision.
+        const float rightEdge = static_cast<float>(os.ClientWidth() + SpriteW[0]);
+        if (static_cast<float>(PlaneX) > rightEdge && !GameOver) PlaneX = 4 - SpriteW[0];
+
+        // Too low is fatal whatever the lives or the shield; it is tested in every unpaused frame, also while
+        // a dive runs and after the game is over.
+        if (PlaneY > SkyRect.Bottom - 200 + 20) {
+            Lives = 0;
+            const bool tooLow = true;
+            Lose(tooLow);
+        }
+
+        if (SubX > BaseDeployX && BasesToDeploy > 0 && !NoBases) {
+            const int16_t x = ToInt16(SubX);
+            const int16_t y = ToInt16(SubY + static_cast<double>(SpriteH[2]));
+            CreateMissilBase(x, y);
+            --BasesToDeploy;
+        }
+
+        SubX = SubX + SubSpeed;
+        PlaneY = ToInt16(PlaneY + FallSpeed);
+        if (SubX > ScreenW()) SubX = -SpriteW[2];
+
+        // The submarine fires unless it trails more than 196 pixels behind the plane's left edge.
+        if (PlaneX - SpriteW[2] <= SubX + 20 && SubFireCooldown == 0) {
+            const int16_t x = ToInt16(SubX + SpriteW[2] - 30);
+            Skytt2(x, SubY);
+        }
+    }
+
+    Draw();
+    os.DoEvents(*this);
+}
+
+}  // namespace sjoslag

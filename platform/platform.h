@@ -1,0 +1,88 @@
+// The operating system's services as the game sees them: window, keys, events, time, randomness, files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/random.h"
+
+namespace sjoslag {
+
+// A failure of the platform: a missing picture, no display, no font. The message names what failed and why.
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Thrown by Game::Unload to end the program at once; only main() and tests catch it.
+struct ProgramEnd {};
+
+// Virtual-key codes of the keys the main loop polls.
+namespace vk {
+inline constexpr int Shift = 16, Ctrl = 17, Escape = 27, Space = 32;
+inline constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
+inline constexpr int J = 74, P = 80, R = 82;
+}  // namespace vk
+
+// The window's font: a face and a size in points. Texts take both as they are when a surface is given the font.
+struct FontSpec {
+    std::string Face = "Times New Roman";
+    double Size = 8.25;
+};
+
+// Who receives the window's events; the game implements it.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    virtual void KeyPress(int16_t charCode) = 0;  // one typed character, as a Windows-1252 code
+    virtual void Unload() = 0;                    // a request to close the window
+};
+
+// The game's whole view of the operating system. Two implementations: SDL2 for play, scripted for tests and tools.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Start-up: take the screen for the game (cooperative level, then display mode). Throws PlatformError.
+    virtual void SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) = 0;
+    virtual void SetDisplayMode(int width, int height, int bitsPerPixel) = 0;
+    virtual std::intptr_t WindowHandle() const = 0;
+
+    // The window's client size in pixels, read by the main loop at each use.
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+
+    // Whether a key is down at the moment of the call, by virtual-key code (the main loop, once per frame per key).
+    virtual bool KeyHeld(int virtualKey) = 0;
+
+    // The yield: runs every waiting window event on the game's thread, then returns. Called once per frame and
+    // once per banner step; a handler may throw ProgramEnd through it.
+    virtual void DoEvents(WindowEvents& events) = 0;
+
+    // Milliseconds, a signed 32-bit count that wraps (the main loop's packet timer).
+    virtual int32_t TickCount() = 0;
+
+    // Pauses the thread (the level banner's 10 ms step).
+    virtual void Sleep(int milliseconds) = 0;
+
+    // Shows a finished frame of RGB565 pixels and returns at the game's steady rate (the flip).
+    virtual void Present(const uint16_t* pixels, int pitchBytes, int width, int height) = 0;
+
+    // The folder the game's pictures are read from.
+    virtual std::filesystem::path ProgramFolder() const = 0;
+
+    // Uniform draws in [0, 1); the same sequence on every run until Randomize reseeds from the time of day.
+    virtual float Rnd() { return random_.Next(); }
+    virtual void Randomize() { random_.SeedFromTimeOfDay(); }
+
+    // The window's font; the game sets its size and hands it to surfaces.
+    FontSpec& WindowFont() { return windowFont_; }
+
+private:
+    Random random_;
+    FontSpec windowFont_;
+};
+
+}  // namespace sjoslag
