@@ -18,7 +18,8 @@ constexpr size_t MaxRenderedTexts = 256;
 }  // namespace
 
 FontCache::FontCache() {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // Every cache takes a start of its own, to match the TTF_Quit in its destructor.
+    if (TTF_Init() != 0) {
         throw PlatformError(std::string("cannot start the font renderer: ") + TTF_GetError());
     }
 }

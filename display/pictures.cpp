@@ -54,6 +54,14 @@ struct SurfaceFree {
 [[noreturn]] void Fail(const std::filesystem::path& gif, const std::string& cause) {
     throw PlatformError("cannot load the picture " + gif.string() + ": " + cause);
 }
+
+// giflib's word for what went wrong. A file that ends early is "failed to read" to giflib, and one cut off in
+// its header gives no code at all: both are said plainly.
+std::string GifCause(int error) {
+    if (error == D_GIF_ERR_READ_FAILED || error == 0) return "the file ends too early: it is cut short or damaged";
+    const char* text = GifErrorString(error);
+    return text ? text : "corrupt GIF data (giflib error " + std::to_string(error) + ")";
+}
 }  // namespace
 
 void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::path& bitmap) {
@@ -65,9 +73,9 @@ void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::pa
     }
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> file(DGifOpenFileName(gif.c_str(), &error));
-    if (!file) Fail(gif, GifErrorString(error) ? GifErrorString(error) : "not a GIF file");
+    if (!file) Fail(gif, GifCause(error));
     if (DGifSlurp(file.get()) != GIF_OK) {
-        Fail(gif, GifErrorString(file->Error) ? GifErrorString(file->Error) : "corrupt GIF data");
+        Fail(gif, GifCause(file->Error));
     }
     if (file->ImageCount < 1) Fail(gif, "the file holds no image");
 

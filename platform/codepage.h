@@ -9,7 +9,8 @@
 namespace sjoslag {
 
 // The Windows-1252 code of a Unicode character, or -1 when the code page has none for it.
-// The five codes the code page leaves unassigned (129, 141, 143, 144, 157) stand for the C1 controls of the same number.
+// The five codes the code page leaves unassigned (129, 141, 143, 144, 157) stand for the C1 controls of the
+// same number.
 int CodeFromUnicode(char32_t c);
 
 // The Unicode character a Windows-1252 code stands for; the inverse of CodeFromUnicode.

@@ -76,7 +76,11 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
     }
 
     // Full screen on the desktop: the display keeps its own mode and the renderer scales the game up to it.
-    window_ = SDL_CreateWindow("Sjøslag", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    // The window is made as large as the screen as well, so that it covers it even where no window manager
+    // acts on the full-screen request.
+    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    SDL_GetDisplayBounds(0, &screen);
+    window_ = SDL_CreateWindow("Sjøslag", screen.x, screen.y, screen.w, screen.h,
                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
                                    SDL_WINDOW_RESIZABLE);
     if (!window_) throw PlatformError("cannot open the game's window" + SdlSays());
@@ -85,7 +89,9 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) throw PlatformError("cannot draw in the game's window, not even with SDL's software renderer" + SdlSays());
+    if (!renderer_) {
+        throw PlatformError("cannot draw in the game's window, not even with SDL's software renderer" + SdlSays());
+    }
 
     width_ = width;
     height_ = height;
@@ -93,6 +99,7 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
         throw PlatformError("cannot scale the game's " + mode + " pixels to the window" + SdlSays());
     }
     targetsSupported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    ChooseTextureFormats();
     CreateFrameTexture();
     ChooseVsync();
 
@@ -163,7 +170,7 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
 }
 
 int32_t SdlPlatform::TickCount() {
-    // The low 32 bits of the milliseconds since start, read as signed: it wraps after 24.8 days like the original.
+    // The low 32 bits of the milliseconds since start, read as signed: it wraps after 24.8 days.
     return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64()));
 }
 
@@ -178,9 +185,7 @@ void SdlPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int
                             " pixels (pitch " + std::to_string(pitchBytes) + ") on a display of " +
                             std::to_string(width_) + " x " + std::to_string(height_));
     }
-    if (SDL_UpdateTexture(frame_, nullptr, pixels, pitchBytes) != 0) {
-        throw PlatformError("cannot show a frame: its pixels do not reach the renderer" + SdlSays());
-    }
+    UploadFrame(pixels, pitchBytes);
 
     UpdateScaledTarget();
     if (scaled_) {
@@ -206,12 +211,26 @@ void SdlPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int
 std::filesystem::path SdlPlatform::ProgramFolder() const { return programFolder_; }
 
 void SdlPlatform::ToggleFullScreen() {
-    const bool toFullScreen = !fullScreen_;
-    if (SDL_SetWindowFullscreen(window_, toFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
-    fullScreen_ = toFullScreen;
-    // A window on the desktop gets a frame to move and close it by.
-    SDL_SetWindowBordered(window_, toFullScreen ? SDL_FALSE : SDL_TRUE);
-    SDL_ShowCursor(toFullScreen ? SDL_DISABLE : SDL_ENABLE);
+    if (fullScreen_) {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+        // A window on the desktop at the game's own size, with a frame to move and close it by.
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, width_, height_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_ShowCursor(SDL_ENABLE);
+        fullScreen_ = false;
+    } else {
+        // Screen-sized before the request, for the same reason as when the window was made.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        SDL_ShowCursor(SDL_DISABLE);
+        fullScreen_ = true;
+    }
 }
 
 void SdlPlatform::ChooseVsync() {
@@ -226,10 +245,42 @@ void SdlPlatform::ChooseVsync() {
     vsyncPaces_ = sixtyHertz && vsyncOn;
 }
 
+void SdlPlatform::ChooseTextureFormats() {
+    frameFormat_ = SDL_PIXELFORMAT_RGB565;
+    scaledFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    // SDL's software renderer scales quickly only between surfaces of one format; between two formats it
+    // goes pixel by pixel, several times slower than a frame lasts. There every texture takes the window's
+    // format, and the game's pixels are converted once as they are uploaded.
+    SDL_RendererInfo info{};
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+        windowFormat != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(windowFormat) == 4) {
+        frameFormat_ = windowFormat;
+        scaledFormat_ = windowFormat;
+    }
+}
+
 void SdlPlatform::CreateFrameTexture() {
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    frame_ = SDL_CreateTexture(renderer_, frameFormat_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
     if (!frame_) throw PlatformError("cannot make the texture the game's frames are shown through" + SdlSays());
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+}
+
+void SdlPlatform::UploadFrame(const uint16_t* pixels, int pitchBytes) {
+    int failed = 0;
+    if (frameFormat_ == SDL_PIXELFORMAT_RGB565) {
+        failed = SDL_UpdateTexture(frame_, nullptr, pixels, pitchBytes);
+    } else {
+        void* texels = nullptr;
+        int texelPitch = 0;
+        failed = SDL_LockTexture(frame_, nullptr, &texels, &texelPitch);
+        if (failed == 0) {
+            failed = SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGB565, pixels, pitchBytes, frameFormat_,
+                                       texels, texelPitch);
+            SDL_UnlockTexture(frame_);
+        }
+    }
+    if (failed != 0) throw PlatformError("cannot show a frame: its pixels do not reach the renderer" + SdlSays());
 }
 
 void SdlPlatform::UpdateScaledTarget() {
@@ -242,7 +293,8 @@ void SdlPlatform::UpdateScaledTarget() {
     }
     // The smallest whole multiple at least as large as the picture on the screen, so that the smooth step
     // only ever scales down: at 1080 lines the 600 become 1200, then 1080.
-    const double scale = std::min(static_cast<double>(outputWidth) / width_, static_cast<double>(outputHeight) / height_);
+    const double scale =
+        std::min(static_cast<double>(outputWidth) / width_, static_cast<double>(outputHeight) / height_);
     int factor = std::max(1, static_cast<int>(std::ceil(scale - 1e-9)));
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
@@ -252,7 +304,7 @@ void SdlPlatform::UpdateScaledTarget() {
 
     if (scaled_) SDL_DestroyTexture(std::exchange(scaled_, nullptr));
     scaledFactor_ = 0;
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_ * factor,
+    scaled_ = SDL_CreateTexture(renderer_, scaledFormat_, SDL_TEXTUREACCESS_TARGET, width_ * factor,
                                 height_ * factor);
     if (!scaled_) {
         targetsSupported_ = false;

@@ -46,7 +46,9 @@ public:
 private:
     void ToggleFullScreen();
     void ChooseVsync();
+    void ChooseTextureFormats();
     void CreateFrameTexture();
+    void UploadFrame(const uint16_t* pixels, int pitchBytes);
     void UpdateScaledTarget();
     void ReleaseTextures();
 
@@ -54,8 +56,10 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;   // the game's pixels, RGB565, drawn nearest-neighbour
+    SDL_Texture* frame_ = nullptr;   // the game's pixels, drawn nearest-neighbour
     SDL_Texture* scaled_ = nullptr;  // the frame at a whole multiple of its size, smoothed down to the window
+    uint32_t frameFormat_ = 0;       // RGB565, or the window's own format on SDL's software renderer
+    uint32_t scaledFormat_ = 0;
     int scaledFactor_ = 0;           // the multiple scaled_ was made for; 0 when there is none
     bool targetsSupported_ = false;
     int width_ = 0, height_ = 0;     // the display mode: the game's logical size

@@ -222,7 +222,9 @@ TEST(KeysTest, CodesWithoutAKeyAnswerNothingAndShortStatesAreSafe) {
 // ---------------------------------------------------------------------------------------------------------------
 // Windows-1252
 
-std::vector<int16_t> Codes(std::initializer_list<int> codes) { return std::vector<int16_t>(codes.begin(), codes.end()); }
+std::vector<int16_t> Codes(std::initializer_list<int> codes) {
+    return std::vector<int16_t>(codes.begin(), codes.end());
+}
 
 TEST(CodepageTest, TypedTextBecomesWindows1252Codes) {
     struct Case {

@@ -205,7 +205,7 @@ TEST_F(SurfaceTest, LineIsDrawnInTheForeColourWithTheDrawWidth) {
     s->SetForeColor(RedColor);
     s->SetDrawWidth(3);
     s->DrawLine(2, 10, 17, 10);
-    s->DrawLine(5, 2, 5, 8);
+    s->DrawLine(5, 0, 5, 6);
     for (int x = 3; x <= 15; ++x) {
         SCOPED_TRACE(::testing::Message() << "along the horizontal line at x " << x);
         EXPECT_EQ(s->Pixel(x, 8), SkyPixel);
@@ -214,7 +214,7 @@ TEST_F(SurfaceTest, LineIsDrawnInTheForeColourWithTheDrawWidth) {
         EXPECT_EQ(s->Pixel(x, 11), Red);
         EXPECT_EQ(s->Pixel(x, 12), SkyPixel);
     }
-    for (int y = 3; y <= 6; ++y) {
+    for (int y = 1; y <= 4; ++y) {
         SCOPED_TRACE(::testing::Message() << "along the vertical line at y " << y);
         EXPECT_EQ(s->Pixel(3, y), SkyPixel);
         EXPECT_EQ(s->Pixel(4, y), Red);
@@ -302,6 +302,18 @@ TEST_F(SurfaceTest, TextPastTheEdgesIsCutThere) {
     EXPECT_NE(s->Pixel(29, 0), SkyPixel);
     s->DrawText(25, 5, "WWWWWWWW", false);
     EXPECT_NE(s->Pixel(29, 9), SkyPixel);
+}
+
+TEST(Fonts, ACacheOutlivingAnotherStillRenders) {
+    // Two games, or a game and a tool, each hold a cache; the first one to go must not close the other's fonts.
+    auto first = std::make_unique<FontCache>();
+    auto second = std::make_unique<FontCache>();
+    const FontSpec window;
+    EXPECT_GT(second->Render(window, "Level 1").Width, 0);
+    first.reset();
+    const FontSpec banner{"Times New Roman", 30};
+    EXPECT_GT(second->Render(banner, "Level 2").Width, 0);
+    EXPECT_GT(second->Render(window, "Level 3").Width, 0);
 }
 
 // ---- Colours ----

@@ -405,7 +405,6 @@ Paint ball(Color base, Vec centre, float radius)
 constexpr Color Ink = rgb(24, 28, 48);
 constexpr Color Steel = rgb(176, 188, 204);
 constexpr Color Signal = rgb(214, 42, 36);
-constexpr Color Glass = rgb(70, 130, 200);
 constexpr Color Flame = rgb(255, 150, 40);
 constexpr Color FlameCore = rgb(255, 236, 130);
 constexpr Color Sea = rgb(0, 0, 255);
@@ -431,41 +430,41 @@ Image drawPlane()
 
     // The fuselage: a pointed nose, a straight back and a belly that tapers into the jet pipe.
     std::vector<Vec> outlinePts;
-    for (float x = 3; x <= 121; x += 1.5f) {
+    for (float x = 3; x <= 118; x += 1.5f) {
         const float s = clamp01((x - 3) / 32);
-        const float top = 14 + 8 * std::pow(1 - s, 1.7f) + 1.5f * smoothstep(96, 121, x);
+        const float top = 14 + 8 * std::pow(1 - s, 1.7f) + 1.5f * smoothstep(93, 118, x);
         outlinePts.push_back({x, top});
     }
-    for (float x = 121; x >= 3; x -= 1.5f) {
+    for (float x = 118; x >= 3; x -= 1.5f) {
         const float s = clamp01((x - 3) / 38);
-        const float bottom = 22 + 6 * (1 - (1 - s) * (1 - s)) - 3 * std::pow(clamp01((x - 94) / 27), 1.3f);
+        const float bottom = 22 + 6 * (1 - (1 - s) * (1 - s)) - 3 * std::pow(clamp01((x - 91) / 27), 1.3f);
         outlinePts.push_back({x, bottom});
     }
     const Shape fuselage = polygon(outlinePts);
     const Shape canopy = ellipse({37, 15}, 13, 7.5f) & box(20, 0, 60, 15);
-    const Shape fin = polygon({{86, 15}, {106, 2.5f}, {118, 2.5f}, {121, 16}});
-    const Shape stabilizer = polygon({{94, 21.5f}, {113, 19.2f}, {122, 19.6f}, {124, 21.2f}, {104, 23.6f}});
+    const Shape fin = polygon({{83, 15}, {103, 2.5f}, {115, 2.5f}, {118, 16}});
+    const Shape stabilizer = polygon({{91, 21.5f}, {110, 19.2f}, {119, 19.6f}, {121, 21.2f}, {101, 23.6f}});
     const Shape wing = polygon({{44, 25}, {64, 24}, {84, 26}, {87, 28.2f}, {52, 29.6f}, {45, 27.6f}});
     const Shape pylon = box(62, 27, 70, 31.5f, 1);
     const Shape tank = ellipse({67, 33}, 14, 2.9f);
-    const Shape nozzle = box(117, 16, 123.5f, 25.5f, 1);
+    const Shape nozzle = box(114, 16, 120.5f, 25.5f, 1);
 
-    drawFlame(c, {122.5f, 20.8f}, {1, 0}, 7, 3.4f);
+    drawFlame(c, {119.5f, 20.8f}, {1, 0}, 9, 3.6f);
     c.outline(pylon | tank, Ink);
     c.fill(pylon, rgb(90, 100, 115));
     c.fill(tank, roundAcrossY(rgb(120, 132, 96), 30, 36));
     c.fill(capsule({55, 33}, {55, 33}, 0.1f) | box(78, 31, 79, 35), rgb(60, 68, 50), 0.6f);
 
     c.outline(fuselage | canopy | fin | stabilizer | wing | nozzle, Ink, 1.3f);
-    c.fill(fin, horizontal(86, 121, {{0, rgb(160, 172, 190)}, {1, rgb(120, 132, 152)}}));
+    c.fill(fin, horizontal(83, 118, {{0, rgb(160, 172, 190)}, {1, rgb(120, 132, 152)}}));
     c.fill(fin & box(80, 0, 130, 6.5f), vertical(2, 7, {{0, rgb(235, 80, 70)}, {1, Signal}}));
-    c.fill(capsule({113, 5}, {115.6f, 15}, 0.35f), Ink, 0.5f);
+    c.fill(capsule({110, 5}, {112.6f, 15}, 0.35f), Ink, 0.5f);
     c.fill(nozzle, roundAcrossY(rgb(80, 84, 92), 16, 25.5f));
-    c.fill(box(121.5f, 17.5f, 123.5f, 24), rgb(60, 40, 30));
+    c.fill(box(118.5f, 17.5f, 120.5f, 24), rgb(60, 40, 30));
     c.fill(fuselage, roundAcrossY(Steel, 13.5f, 28.5f));
     c.fill(fuselage & box(0, 0, 13, 40), roundAcrossY(Signal, 13.5f, 28.5f));
-    c.fill(capsule({13, 19.6f}, {116, 19.6f}, 0.8f), Signal);
-    c.fill(capsule({13, 21.1f}, {116, 21.1f}, 0.35f), rgb(240, 236, 226), 0.8f);
+    c.fill(capsule({13, 19.6f}, {113, 19.6f}, 0.8f), Signal);
+    c.fill(capsule({13, 21.1f}, {113, 21.1f}, 0.35f), rgb(240, 236, 226), 0.8f);
 
     // The cockpit glass with its frame and a glint.
     c.fill(canopy, vertical(7.5f, 15, {{0, rgb(200, 235, 250)}, {0.35f, rgb(110, 180, 230)}, {1, rgb(30, 60, 120)}}));
@@ -483,10 +482,10 @@ Image drawPlane()
     for (float x : {24.0f, 48.0f, 76.0f, 90.0f}) {
         c.fill(capsule({x, 15.5f}, {x - 0.5f, 27}, 0.3f) - grow(wing, 0.5f), Ink, 0.35f);
     }
-    for (float x = 64; x <= 110; x += 6) c.fill(circle({x, 16.6f}, 0.45f), Ink, 0.4f);
-    c.fill(circle({97, 23.6f}, 3.6f), rgb(30, 60, 170));
-    c.fill(circle({97, 23.6f}, 2.4f), rgb(236, 234, 228));
-    c.fill(circle({97, 23.6f}, 1.2f), Signal);
+    for (float x = 64; x <= 106; x += 6) c.fill(circle({x, 16.6f}, 0.45f), Ink, 0.4f);
+    c.fill(circle({94, 23.6f}, 3.6f), rgb(30, 60, 170));
+    c.fill(circle({94, 23.6f}, 2.4f), rgb(236, 234, 228));
+    c.fill(circle({94, 23.6f}, 1.2f), Signal);
     return c.keyed();
 }
 
@@ -513,10 +512,10 @@ Image drawSubmarine()
         c.fill(circle({x - r * 0.3f, y - r * 0.3f}, r * 0.4f), rgb(200, 220, 255));
     }
 
-    const Shape hull = polygon({{10, 12.5f}, {30, 9.6f}, {150, 9.6f}, {163, 10.6f}, {170, 13.5f}, {171.5f, 16},
-                                {170, 18.5f}, {163, 21.4f}, {150, 22.4f}, {30, 22.4f}, {10, 19.5f}});
+    const Shape hull = polygon({{10, 12}, {30, 8.8f}, {150, 8.8f}, {163, 10}, {170, 13}, {171.5f, 16},
+                                {170, 19}, {163, 22}, {150, 23.2f}, {30, 23.2f}, {10, 20}});
     const Shape hullRound = grow(hull, 0.5f);
-    const Shape sail = polygon({{96, 10}, {99, 3.5f}, {120, 3.5f}, {126, 6}, {127, 10}});
+    const Shape sail = polygon({{96, 9}, {99, 3}, {120, 3}, {126, 5.5f}, {127, 9}});
     const Shape planes = polygon({{100, 6.5f}, {91, 7.2f}, {91, 8.2f}, {100, 8.2f}}) |
                          polygon({{150, 18}, {160, 19.2f}, {160, 20.4f}, {150, 20.2f}});
     const Shape rudder = polygon({{12, 13}, {5, 6}, {2.5f, 6}, {4, 16}, {2.5f, 24}, {5, 24}, {12, 19}});
@@ -527,10 +526,10 @@ Image drawSubmarine()
     c.fill(ellipse({3.2f, 15}, 1.6f, 6.5f), vertical(8, 22, {{0, rgb(210, 170, 90)}, {1, rgb(130, 90, 40)}}));
     c.fill(mast, rgb(70, 76, 90));
     c.fill(planes, rgb(60, 66, 80));
-    c.fill(hullRound, roundAcrossY(rgb(88, 98, 116), 9, 23));
+    c.fill(hullRound, roundAcrossY(rgb(88, 98, 116), 8.3f, 23.7f));
     // Red anti-fouling paint below the waterline, with a thin light boot stripe.
-    c.fill(hullRound & box(0, 18.2f, 176, 25), vertical(18, 23, {{0, rgb(190, 50, 40)}, {1, rgb(120, 28, 26)}}));
-    c.fill(capsule({14, 18.1f}, {166, 18.1f}, 0.45f) & hullRound, rgb(220, 210, 190));
+    c.fill(hullRound & box(0, 18.6f, 176, 25), vertical(18.5f, 23.7f, {{0, rgb(190, 50, 40)}, {1, rgb(120, 28, 26)}}));
+    c.fill(capsule({14, 18.5f}, {166, 18.5f}, 0.45f) & hullRound, rgb(220, 210, 190));
     c.fill(sail, horizontal(96, 127, {{0, rgb(110, 120, 138)}, {0.5f, rgb(130, 140, 156)}, {1, rgb(82, 92, 108)}}));
     c.fill(box(99, 4.5f, 121, 5.3f), rgb(200, 206, 214), 0.7f);
     c.fill(box(104, 6.4f, 118, 7.2f), Ink, 0.35f);
@@ -554,21 +553,21 @@ Image drawSubmarine()
 Image drawEnemyMissile()
 {
     Canvas c(24, 35);
-    const float cx = 12;
-    const Shape body = box(cx - 3, 9, cx + 3, 28);
-    const Shape nose = ellipse({cx, 10}, 3, 8.5f) & box(0, 0, 24, 10);
-    const Shape fins = polygon({{cx - 3, 19}, {cx - 8.5f, 26.5f}, {cx - 8.5f, 29.5f}, {cx - 3, 27.5f}}) |
-                       polygon({{cx + 3, 19}, {cx + 8.5f, 26.5f}, {cx + 8.5f, 29.5f}, {cx + 3, 27.5f}});
-    const Shape nozzle = box(cx - 2.2f, 27.5f, cx + 2.2f, 30);
+    const float cx = 12, half = 3.8f;
+    const Shape body = box(cx - half, 9, cx + half, 26.5f);
+    const Shape nose = ellipse({cx, 10}, half, 9) & box(0, 0, 24, 10);
+    const Shape fins = polygon({{cx - half, 16.5f}, {cx - 10, 24.5f}, {cx - 10, 28.5f}, {cx - half, 26}}) |
+                       polygon({{cx + half, 16.5f}, {cx + 10, 24.5f}, {cx + 10, 28.5f}, {cx + half, 26}});
+    const Shape nozzle = box(cx - 2.6f, 26, cx + 2.6f, 28.5f, 0.5f);
 
-    drawFlame(c, {cx, 29.5f}, {0, 1}, 4.8f, 2.6f);
+    drawFlame(c, {cx, 27.5f}, {0, 1}, 7, 3);
     c.outline(body | nose | fins | nozzle, Ink);
-    c.fill(nozzle, rgb(70, 74, 82));
-    c.fill(body, roundAcrossX(rgb(196, 202, 210), cx - 3, cx + 3));
-    c.fill(nose, roundAcrossX(Signal, cx - 3, cx + 3));
-    c.fill(fins, horizontal(cx - 8.5f, cx + 8.5f, {{0, rgb(200, 60, 50)}, {1, rgb(140, 30, 30)}}));
-    c.fill(box(cx - 0.5f, 20, cx + 0.5f, 29), rgb(150, 36, 34));
-    c.fill(box(cx - 3, 13, cx + 3, 14.2f) | box(cx - 3, 24, cx + 3, 25.2f), rgb(40, 44, 56), 0.9f);
+    c.fill(nozzle, roundAcrossX(rgb(80, 84, 92), cx - 2.6f, cx + 2.6f));
+    c.fill(body, roundAcrossX(rgb(200, 206, 214), cx - half, cx + half));
+    c.fill(nose, roundAcrossX(Signal, cx - half, cx + half));
+    c.fill(fins, horizontal(cx - 10, cx + 10, {{0, rgb(226, 70, 56)}, {1, rgb(150, 30, 30)}}));
+    c.fill(box(cx - 0.7f, 18, cx + 0.7f, 28.5f), rgb(150, 36, 34));
+    c.fill(box(cx - half, 12.5f, cx + half, 13.8f) | box(cx - half, 22, cx + half, 23.3f), rgb(40, 44, 56), 0.9f);
     return c.keyed();
 }
 
@@ -578,35 +577,34 @@ Image drawEnemyMissile()
 Image drawHomingMissile()
 {
     Canvas c(38, 40);
-    const float cx = 19;
-    const Shape body = box(cx - 4.5f, 11, cx + 4.5f, 31, 1);
-    const Shape nose = ellipse({cx, 12}, 4.5f, 10) & box(0, 0, 38, 12);
-    const Shape canards = polygon({{cx - 4, 13}, {cx - 9, 17}, {cx - 9, 18.5f}, {cx - 4, 17.5f}}) |
-                          polygon({{cx + 4, 13}, {cx + 9, 17}, {cx + 9, 18.5f}, {cx + 4, 17.5f}});
-    const Shape fins = polygon({{cx - 4, 20}, {cx - 15.5f, 30}, {cx - 15.5f, 34}, {cx - 4, 31}}) |
-                       polygon({{cx + 4, 20}, {cx + 15.5f, 30}, {cx + 15.5f, 34}, {cx + 4, 31}});
-    const Shape midFin = polygon({{cx - 1, 21}, {cx + 1, 21}, {cx + 1.2f, 34}, {cx - 1.2f, 34}});
-    const Shape nozzle = box(cx - 3.2f, 30, cx + 3.2f, 33.5f, 0.5f);
+    const float cx = 19, half = 4.5f;
+    const Shape body = box(cx - half, 11, cx + half, 29.5f, 1);
+    const Shape nose = ellipse({cx, 12}, half, 10.5f) & box(0, 0, 38, 12);
+    const Shape canards = polygon({{cx - 4, 12.5f}, {cx - 9.5f, 16.5f}, {cx - 9.5f, 18.5f}, {cx - 4, 17.5f}}) |
+                          polygon({{cx + 4, 12.5f}, {cx + 9.5f, 16.5f}, {cx + 9.5f, 18.5f}, {cx + 4, 17.5f}});
+    const Shape fins = polygon({{cx - 4, 18.5f}, {cx - 16, 28}, {cx - 16, 32}, {cx - 4, 29}}) |
+                       polygon({{cx + 4, 18.5f}, {cx + 16, 28}, {cx + 16, 32}, {cx + 4, 29}});
+    const Shape nozzle = box(cx - 3.2f, 28.5f, cx + 3.2f, 31.5f, 0.5f);
 
-    drawFlame(c, {cx, 33}, {0, 1}, 6.2f, 3.4f);
-    c.outline(body | nose | canards | fins | midFin | nozzle, Ink, 1.3f);
-    c.fill(fins, vertical(20, 34, {{0, rgb(250, 200, 60)}, {1, rgb(215, 140, 30)}}));
+    drawFlame(c, {cx, 30.5f}, {0, 1}, 8.6f, 3.6f);
+    c.outline(body | nose | canards | fins | nozzle, Ink, 1.3f);
+    c.fill(fins, vertical(18.5f, 32, {{0, rgb(250, 204, 64)}, {1, rgb(210, 134, 30)}}));
+    c.fill(capsule({cx - 5, 20.5f}, {cx - 14.5f, 28.6f}, 0.5f) | capsule({cx + 5, 20.5f}, {cx + 14.5f, 28.6f}, 0.5f),
+           rgb(255, 232, 150), 0.8f);
     c.fill(canards, rgb(235, 170, 50));
     c.fill(nozzle, roundAcrossX(rgb(80, 80, 88), cx - 3.2f, cx + 3.2f));
-    c.fill(body, roundAcrossX(rgb(84, 96, 110), cx - 4.5f, cx + 4.5f));
-    c.fill(nose, roundAcrossX(rgb(84, 96, 110), cx - 4.5f, cx + 4.5f));
-    // Warning bands.
-    const Shape band = box(cx - 4.5f, 22, cx + 4.5f, 26);
-    c.fill(band, roundAcrossX(rgb(240, 196, 40), cx - 4.5f, cx + 4.5f));
-    for (float k = -8; k <= 8; k += 3.2f) {
-        c.fill(band & polygon({{cx + k, 26}, {cx + k + 1.5f, 26}, {cx + k + 4.5f, 22}, {cx + k + 3, 22}}),
+    c.fill(body | nose, roundAcrossX(rgb(84, 96, 110), cx - half, cx + half));
+    // A black and yellow warning band.
+    const Shape band = box(cx - half, 21, cx + half, 25);
+    c.fill(band, roundAcrossX(rgb(240, 196, 40), cx - half, cx + half));
+    for (float k = -9; k <= 6; k += 3.4f) {
+        c.fill(band & polygon({{cx + k, 25}, {cx + k + 1.6f, 25}, {cx + k + 4.4f, 21}, {cx + k + 2.8f, 21}}),
                rgb(30, 30, 36));
     }
-    c.fill(midFin, horizontal(cx - 1.2f, cx + 1.2f, {{0, rgb(230, 170, 50)}, {1, rgb(180, 110, 20)}}));
     // The seeker: a red glass eye with a glint.
-    c.fill(ellipse({cx, 6.5f}, 2.7f, 3.8f), Ink);
-    c.fill(ellipse({cx, 6.8f}, 2, 3), ball(rgb(240, 40, 30), {cx, 6.8f}, 2.6f));
-    c.fill(circle({cx - 0.8f, 5.4f}, 0.7f), rgb(250, 220, 210));
+    c.fill(ellipse({cx, 7}, 2.8f, 3.9f), Ink);
+    c.fill(ellipse({cx, 7.3f}, 2.1f, 3.1f), ball(rgb(240, 40, 30), {cx, 7.3f}, 2.7f));
+    c.fill(circle({cx - 0.8f, 5.9f}, 0.7f), rgb(250, 220, 210));
     return c.keyed();
 }
 
@@ -634,7 +632,7 @@ struct Blast {
     std::uint32_t seed;
     int puffs, sparks;
     float climb;  // how high the smoke rises, in fireball radii
-    bool shockwave;
+    bool big;  // the submarine's end: a shock wave over the water, flying wreckage, one spare column
 };
 
 Color fireColour(float heat)
@@ -661,15 +659,19 @@ void drawSparks(Canvas& c, const Blast& b, const std::vector<Spark>& sparks, flo
         auto where = [&](float v) {
             return b.centre + k.dir * (reach * (1 - std::exp(-4 * v))) + Vec{0, s * 1.5f * v * v};
         };
+        // Whatever would reach a frame's edge is left out: the game cuts the strip into frames.
+        auto clear = [&](Vec p, float r) {
+            return std::min({p.x, p.y, b.frameW - p.x, b.frameH - p.y}) > r + 3;
+        };
         const Vec head = where(u);
         const Vec tail = where(std::max(0.0f, u - 0.07f));
-        const float edge = std::min({head.x, head.y, b.frameW - head.x, b.frameH - head.y});
-        if (edge < 4 + k.size) continue;
+        if (!clear(head, k.size * 1.5f) || !clear(tail, k.size)) continue;
         if (k.debris) {
             for (int i = 1; i <= 3; ++i) {
                 const float back = static_cast<float>(i);
                 const Vec puff = where(std::max(0.0f, u - 0.05f * back));
-                c.stipple(circle(puff, k.size * (0.5f + 0.3f * back)), rgb(110, 104, 100), 0.8f - 0.2f * back);
+                const float r = k.size * (0.5f + 0.3f * back);
+                if (clear(puff, r)) c.stipple(circle(puff, r), rgb(110, 104, 100), 0.8f - 0.2f * back);
             }
             const float a = u * 20 * k.speed;
             const Vec ax{std::cos(a) * k.size, std::sin(a) * k.size};
@@ -695,7 +697,8 @@ Image drawBlastFrame(const Blast& b, const std::vector<Puff>& puffs, const std::
     // The first instant: a star-shaped spark.
     const float flash = 1 - smoothstep(0.0f, 0.16f, t);
     if (flash > 0) {
-        const float len = s * (0.35f + 0.55f * (1 - flash));
+        const float room = std::min({b.centre.x, b.centre.y, b.frameW - b.centre.x, b.frameH - b.centre.y}) - 6;
+        const float len = std::min(room, s * (0.35f + 0.55f * (1 - flash)));
         std::vector<Vec> star;
         for (int i = 0; i < 16; ++i) {
             const float a = Pi * 2 * static_cast<float>(i) / 16 + 0.2f;
@@ -709,9 +712,9 @@ Image drawBlastFrame(const Blast& b, const std::vector<Puff>& puffs, const std::
     }
 
     // A flat ring racing out over the water.
-    if (b.shockwave && t > 0.02f && t < 0.3f) {
+    if (b.big && t > 0.02f && t < 0.3f) {
         const float k = (t - 0.02f) / 0.28f;
-        const float r = s * (0.4f + 1.4f * k);
+        const float r = std::min(s * (0.4f + 1.4f * k), b.frameW / 2.0f - 8);
         const Shape ring = hollow(ellipse(b.centre + Vec{0, s * 0.25f}, r, r * 0.3f), 1.2f + 2 * (1 - k));
         c.stipple(ring, rgb(230, 238, 236), 1 - 0.7f * k);
     }
@@ -795,13 +798,13 @@ Image drawExplosion(const Blast& b)
     std::vector<Spark> sparks;
     for (int i = 0; i < b.sparks; ++i) {
         const float a = dice.range(Pi * 1.05f, Pi * 1.95f);
-        const bool debris = b.shockwave && i % 3 == 0;
-        sparks.push_back({{std::cos(a), std::sin(a)}, dice.range(0.5f, 1.0f),
-                          (debris ? dice.range(2.5f, 4) : dice.range(0.8f, 1.4f)) * std::max(1.0f, b.size / 50), debris});
+        const bool debris = b.big && i % 3 == 0;
+        const float size = (debris ? dice.range(2.5f, 4) : dice.range(0.8f, 1.4f)) * std::max(1.0f, b.size / 50);
+        sparks.push_back({{std::cos(a), std::sin(a)}, dice.range(0.5f, 1.0f), size, debris});
     }
 
     // The strip is the frames side by side; anything right of the last frame stays white.
-    Image strip(b.frameW * b.frames + (b.shockwave ? 1 : 0), b.frameH);
+    Image strip(b.frameW * b.frames + (b.big ? 1 : 0), b.frameH);
     for (int f = 0; f < b.frames; ++f) {
         const Image frame = drawBlastFrame(b, puffs, sparks, f);
         for (int y = 0; y < b.frameH; ++y) {
@@ -814,13 +817,13 @@ Image drawExplosion(const Blast& b)
 // A bomb hit: 15 frames of 71 x 100. The game places the frame so that the hit lies near (24, 50).
 Image drawSmallExplosion()
 {
-    return drawExplosion({71, 100, 15, {35, 68}, 27, 5, 18, 12, 1.0f, false});
+    return drawExplosion({71, 100, 15, {35, 70}, 27, 5, 18, 12, 1.7f, false});
 }
 
 // The submarine's end: 25 frames of 256 x 182 and one spare white column.
 Image drawBigExplosion()
 {
-    return drawExplosion({256, 182, 25, {128, 116}, 78, 77, 44, 30, 0.8f, true});
+    return drawExplosion({256, 182, 25, {128, 124}, 76, 77, 44, 30, 0.5f, true});
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -889,7 +892,7 @@ void drawShell(Canvas& c, Vec at, float r)
 void drawLivesIcon(Canvas& c, Vec at)
 {
     const Shape body = ellipse(at, 11, 2.8f);
-    const Shape fin = polygon({at + Vec{-11, -1}, at + Vec{-12, -7}, at + Vec{-8.5f, -7}, at + Vec{-5, -1}});
+    const Shape fin = polygon({at + Vec{-11, -1}, at + Vec{-12, -6}, at + Vec{-8.5f, -6}, at + Vec{-5, -1}});
     const Shape wing = polygon({at + Vec{-3, 0.5f}, at + Vec{4, 0.5f}, at + Vec{1, 5}, at + Vec{-3, 5}});
     const Shape canopy = ellipse(at + Vec{5, -2}, 3.6f, 2.4f) & box(at.x, at.y - 6, at.x + 10, at.y - 1.2f);
     c.outline(body | fin | wing | canopy, Ink, 1);
@@ -903,9 +906,9 @@ void drawLivesIcon(Canvas& c, Vec at)
 void drawLaserIcon(Canvas& c, Vec at)
 {
     const Shape gun = box(at.x - 13, at.y - 3.5f, at.x - 4, at.y + 3.5f, 1.5f);
-    c.stipple(capsule(at + Vec{-4, 0}, at + Vec{12, 0}, 3.2f), rgb(255, 120, 110), 0.5f);
-    c.fill(capsule(at + Vec{-4, 0}, at + Vec{12, 0}, 1.9f), rgb(230, 30, 30));
-    c.fill(capsule(at + Vec{-4, 0}, at + Vec{12, 0}, 0.7f), rgb(255, 200, 190));
+    c.fill(capsule(at + Vec{-4, 0}, at + Vec{11, 0}, 3.4f), rgb(255, 90, 80), 0.35f);
+    c.fill(capsule(at + Vec{-4, 0}, at + Vec{11, 0}, 1.9f), rgb(230, 30, 30));
+    c.fill(capsule(at + Vec{-4, 0}, at + Vec{11, 0}, 0.7f), rgb(255, 200, 190));
     c.outline(gun, Ink, 1);
     c.fill(gun, roundAcrossY(rgb(110, 120, 140), at.y - 3.5f, at.y + 3.5f));
     c.fill(circle(at + Vec{-6.5f, 0}, 1.4f), rgb(250, 80, 60));
@@ -914,12 +917,19 @@ void drawLaserIcon(Canvas& c, Vec at)
 void drawBombIcon(Canvas& c, Vec at)
 {
     const Vec centre = at + Vec{-3, 1};
-    const Shape bomb = circle(centre, 5.2f) | box(centre.x - 1.8f, centre.y - 7.2f, centre.x + 1.8f, centre.y - 4, 0.5f);
+    const Shape cap = box(centre.x - 1.8f, centre.y - 7.2f, centre.x + 1.8f, centre.y - 4, 0.5f);
+    const Shape bomb = circle(centre, 5.2f) | cap;
     c.outline(bomb, Ink, 1);
     c.fill(bomb, ball(rgb(70, 74, 86), centre, 5.2f));
     c.fill(capsule(centre + Vec{0, -7.2f}, centre + Vec{3.5f, -8.8f}, 0.6f), rgb(150, 110, 60));
-    const Vec spark = centre + Vec{5, -8.6f};
-    c.fill(circle(spark, 2), rgb(255, 170, 40));
+    const Vec spark = centre + Vec{4.8f, -8.8f};
+    std::vector<Vec> star;
+    for (int i = 0; i < 12; ++i) {
+        const float a = Pi * 2 * static_cast<float>(i) / 12;
+        const float r = i % 2 == 0 ? 3.2f : 1.2f;
+        star.push_back(spark + Vec{std::cos(a) * r, std::sin(a) * r});
+    }
+    c.fill(polygon(star), rgb(255, 170, 40));
     c.fill(circle(spark, 1), rgb(255, 240, 150));
 }
 
@@ -973,19 +983,22 @@ Image drawBottomStrip()
     }
 
     // The counter panel: a brass-framed plate with a light face, one row per counter.
-    const Shape plate = box(3, 2, 176, 82, 6);
+    const Shape plate = box(2, 0.5f, 178, 83.5f, 5);
     c.fill(grow(plate, 2), rgb(20, 20, 50), 0.5f);
     c.outline(plate, rgb(40, 30, 20), 1);
     c.fill(plate, vertical(2, 82, {{0, rgb(236, 200, 110)}, {0.5f, rgb(196, 150, 70)}, {1, rgb(150, 104, 48)}}));
-    const Shape face = box(8, 1.5f + 5, 171, 77, 4);
+    const Shape face = box(5, 2.5f, 175, 81.5f, 3);
     c.fill(grow(face, 1), rgb(110, 76, 36));
-    c.fill(face, vertical(6, 77, {{0, rgb(238, 234, 218)}, {1, rgb(224, 218, 196)}}));
-    for (float y : {29.5f, 57.5f}) c.fill(box(12, y - 0.5f, 167, y + 0.5f), rgb(190, 176, 140));
-    for (Vec r : {Vec{7, 6}, Vec{172, 6}, Vec{7, 78}, Vec{172, 78}}) {
+    c.fill(face, vertical(2.5f, 81.5f, {{0, rgb(238, 234, 218)}, {1, rgb(224, 218, 196)}}));
+    for (float y : {24.5f, 52.5f}) {
+        c.fill(box(12, y - 0.5f, 168, y + 0.5f), rgb(196, 182, 146));
+        c.fill(box(12, y + 0.5f, 168, y + 1.5f), rgb(246, 244, 236));
+    }
+    for (Vec r : {Vec{10, 7}, Vec{170, 7}, Vec{10, 77}, Vec{170, 77}}) {
         c.fill(circle(r, 1.6f), ball(rgb(200, 170, 110), r, 1.6f));
     }
     // Counter rows: lives at y 4, lasers at y 33, bombs at y 61, each about 11 pixels high.
-    drawLivesIcon(c, {50, 10});
+    drawLivesIcon(c, {50, 11});
     drawLaserIcon(c, {50, 38.5f});
     drawBombIcon(c, {52, 66.5f});
     return c.opaque(Sea);
@@ -1074,8 +1087,13 @@ Image drawPacket()
     c.fill(box(7, 1, 9, 15), rgb(210, 36, 40));
     c.fill(box(1, 7, 15, 9), rgb(210, 36, 40));
     c.fill(box(7, 1, 8, 15) | box(1, 7, 15, 8), rgb(240, 90, 90));
-    c.fill(box(5, 5, 7, 7) | box(9, 5, 11, 7), rgb(180, 24, 30));
-    c.fill(box(7, 7, 9, 9), rgb(150, 20, 24));
+    // The bow: two loops and a knot where the ribbons cross.
+    const Shape loops = ellipse({5.3f, 5.4f}, 2.6f, 1.9f) | ellipse({10.7f, 5.4f}, 2.6f, 1.9f);
+    c.outline(loops, rgb(110, 14, 20), 0.7f);
+    c.fill(loops, vertical(3.5f, 7.3f, {{0, rgb(250, 90, 90)}, {1, rgb(200, 30, 36)}}));
+    c.fill(ellipse({5, 5.6f}, 0.9f, 0.6f) | ellipse({11, 5.6f}, 0.9f, 0.6f), rgb(120, 16, 22));
+    c.outline(box(6.8f, 6.3f, 9.2f, 8.7f, 0.8f), rgb(110, 14, 20), 0.6f);
+    c.fill(box(6.8f, 6.3f, 9.2f, 8.7f, 0.8f), rgb(235, 60, 64));
     return c.opaque(rgb(70, 44, 22));
 }
 
@@ -1174,7 +1192,8 @@ Indexed reduceColours(const Image& img, bool keyed)
                             static_cast<std::uint8_t>(key)},
                            n});
     }
-    std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return packed(a.first) < packed(b.first); });
+    std::sort(colours.begin(), colours.end(),
+              [](const auto& a, const auto& b) { return packed(a.first) < packed(b.first); });
 
     Indexed out;
     out.w = img.w;
