@@ -107,6 +107,8 @@ TEST_F(FramePassTest, ThePlaneIsCutAtTheScreenEdges) {
         {300, 0, 300, 0, 130},
         {300, 1, 300, 0, 130},
         {-10.5, 0, 0, 10, 120},  // 10.5 rounds to 10: columns 10 to 129 at x = 0
+        {-10.7, 0, 0, 11, 119},
+        {-11.5, 0, 0, 12, 118},  // 11.5 rounds to 12
         {750.3, 0, 750, 0, 50},  // 49.7 rounds to 50 columns, its right edge on 800
         {-130, 0, 0, 0, 0},
         {-131, 0, 0, 0, 0},

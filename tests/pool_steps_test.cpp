@@ -97,7 +97,7 @@ TEST_F(PoolStepsTest, ABombLeavesOnlyOnceBelowTheScreen) {
         int y, yAfter;
         bool stays;
     };
-    const Case cases[] = {{594, 600, true}, {600, 606, false}};
+    const Case cases[] = {{594, 600, true}, {595, 601, false}, {600, 606, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
         Put(game.Bombs[0], 400, c.y);
@@ -166,6 +166,25 @@ TEST_F(PoolStepsTest, ABaseBlownUpByABombBurstsHalfItsHeightHigherRoundedToEven)
     }
 }
 
+TEST_F(PoolStepsTest, ABombTakesABaseOnlyStrictlyInsideItsReach) {
+    struct Case {
+        int x, y;  // the bomb's centre after its move
+        bool hit;
+    };
+    // The base at (400, 300) is taken by a bomb centre between 344 and 480 across and below 300.
+    const Case cases[] = {
+        {344, 310, false}, {345, 310, true}, {479, 310, true}, {480, 310, false},
+        {400, 300, false}, {400, 301, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+        PutBase(0, 400, 300);
+        Put(game.Bombs[0], c.x, c.y - 6);
+        game.Draw();
+        EXPECT_EQ(game.Bases[0].Active, !c.hit);
+    }
+}
+
 TEST_F(PoolStepsTest, ABombOnTheSubmarineStillTakesTheBaseItLiesOver) {
     game.SubX = 200;
     PutBase(0, 280, 430);
@@ -214,24 +233,26 @@ TEST_F(PoolStepsTest, AnEnemyMissileAboveTheTopIsDrawnCutFromYZero) {
         int y, yAfter;
         bool stays;
     };
-    // At -10 its rows 10 to 34 show; at -30 its rows 30 to 34 show, then it moves to -38 and is gone.
-    const Case cases[] = {{-10, -18, true}, {-30, -38, false}};
+    // At -10 its rows 10 to 34 show; at -30 its rows 30 to 34 show, then it moves to -38 and is gone. Lower
+    // down it is drawn whole at its Y.
+    const Case cases[] = {{-10, -18, true}, {-30, -38, false}, {100, 92, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
         Put(game.EnemyShots[0], 400, c.y);
 
         game.Draw();
 
-        const int hidden = -c.y;
+        const int top = c.y < 0 ? 0 : c.y;
+        const int hidden = c.y < 0 ? -c.y : 0;
         for (int row = hidden; row < 35; ++row) {
             for (int col = 0; col < 24; ++col) {
                 const uint16_t px = picture.Pixel(col, row);
-                ASSERT_EQ(Shown(400 + col, row - hidden), px == White ? SkyPixel : px) << col << ", " << row;
+                ASSERT_EQ(Shown(400 + col, top + row - hidden), px == White ? SkyPixel : px) << col << ", " << row;
             }
         }
-        for (int col = 0; col < 24; ++col) ASSERT_EQ(Shown(400 + col, 35 - hidden), SkyPixel) << col;
+        for (int col = 0; col < 24; ++col) ASSERT_EQ(Shown(400 + col, top + 35 - hidden), SkyPixel) << col;
         EXPECT_EQ(game.EnemyShots[0].Y, c.yAfter);
-        EXPECT_EQ(game.EnemyShots[0].ClipY, c.yAfter);
+        EXPECT_EQ(game.EnemyShots[0].ClipY, c.yAfter < 0 ? c.yAfter : 0);
         EXPECT_EQ(game.EnemyShots[0].Active, c.stays);
     }
 }

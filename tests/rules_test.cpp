@@ -50,6 +50,8 @@ TEST_F(RulesTest, LoseTakesALifeOrStartsTheDive) {
         game.Shield = c.shield;
         game.DiveLeft = 0;
         game.DiveX = -5;
+        game.DiveTimer = 3;  // left by an earlier dive
+        game.FallSpeed = 0.4;
         game.PlaneX = 100.5;
         game.PlaneY = 77;
         game.SubSpeed = 3;
@@ -64,6 +66,8 @@ TEST_F(RulesTest, LoseTakesALifeOrStartsTheDive) {
         }
         EXPECT_DOUBLE_EQ(game.SubSpeed, fatal ? 1 : 3);
         EXPECT_DOUBLE_EQ(game.SubFireInterval, fatal ? 20 : 12);
+        EXPECT_EQ(game.DiveTimer, 3);
+        EXPECT_DOUBLE_EQ(game.FallSpeed, 0.4);
         EXPECT_FALSE(game.GameOver);
         EXPECT_TRUE(ActiveExplosions().empty());
     }
@@ -123,20 +127,22 @@ TEST_F(RulesTest, ThePanelNamesTheLevelOfTheFatalHit) {
     EXPECT_GT(inkInRows(60, 85), 0);
     EXPECT_GT(inkInRows(85, 100), 0);
 
-    // Only the level number differs between a panel for level 7 and one for level 8.
-    game.DiveLeft = 0;
-    game.Level = 8;
-    game.Lose(false);
-    const std::vector<uint16_t> level8 = PanelPixels();
-    int differing = 0;
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 300; ++x) {
-            if (level7[y * 300 + x] == level8[y * 300 + x]) continue;
-            ++differing;
-            EXPECT_TRUE(y >= 60 && y < 85 && x > 53) << x << "," << y;
-        }
+    // The same three texts written on a clean panel in the window's face give the same pixels.
+    Surface& panel = *game.GameOverPanel;
+    panel.BltColorFill(game.PanelRect, SkyPixel);
+    FontSpec font = platform.WindowFont();
+    struct Text {
+        double size;
+        int x, y;
+        const char* words;
+    };
+    for (const Text& t : {Text{48, 0, 0, "Game Over"}, Text{14, 53, 60, "You came to level 7"},
+                          Text{8, 53, 85, "Press space to start a new game"}}) {
+        font.Size = t.size;
+        panel.SetFont(font);
+        panel.DrawText(t.x, t.y, t.words, false);
     }
-    EXPECT_GT(differing, 0);
+    EXPECT_TRUE(PanelPixels() == level7);
 }
 
 TEST_F(RulesTest, TheThirdBombHitBlowsUpTheSubmarine) {

@@ -1,0 +1,23 @@
+# Tests that play the real game in a window under a private Xvfb (tests/e2e/*.sh), and the README's screenshots.
+set(E2E_DIR ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+
+function(sjoslag_e2e_test name script)
+    add_test(NAME e2e.${name} COMMAND bash ${E2E_DIR}/${script} $<TARGET_FILE:sjoslag> ${ARGN})
+    # Exit status 77: Xvfb is not installed. Each script keeps its own waits well inside the timeout.
+    set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77 LABELS e2e)
+endfunction()
+
+sjoslag_e2e_test(escape_quits escape_quits.sh)
+sjoslag_e2e_test(no_display.runtime_dir_unset no_display.sh unset)
+sjoslag_e2e_test(no_display.runtime_dir_empty no_display.sh empty)
+sjoslag_e2e_test(scene_colours scene_colours.sh)
+sjoslag_e2e_test(play_session play_session.sh)
+
+# `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.
+if(TARGET screenshots)
+    add_custom_target(readme-screenshots
+        COMMAND screenshots ${CMAKE_SOURCE_DIR}/docs/screenshots
+        COMMENT "Drawing the README's screenshots into docs/screenshots"
+        VERBATIM)
+    add_dependencies(readme-screenshots screenshots pictures)
+endif()

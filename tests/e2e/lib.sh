@@ -1,0 +1,158 @@
+# Helpers for the tests that play the real game in a window: a private Xvfb, the game, held keys and screenshots.
+# Sourced by the test scripts; each script passes the game's executable as its first argument.
+
+set -euo pipefail
+
+readonly SKIP=77                # CTest's SKIP_RETURN_CODE for these tests
+readonly HOLD=0.4               # seconds a key is held: the game polls the keyboard once a frame, so a quick tap
+                                # can fall between two polls and never be seen
+readonly SCREEN=800x600x24      # the game's own size, so every game pixel is one screen pixel
+
+GAME=${1:?usage: $0 path/to/sjoslag}
+PICTURES=$(dirname "$GAME")     # the built Pic0.gif .. Pic10.gif lie beside the game
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-e2e.XXXXXX")
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+    local status=$?
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+        kill "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ "$status" -eq 0 ] || [ "$status" -eq "$SKIP" ]; then
+        rm -rf "$WORK"
+    else
+        echo "The screenshots and logs of this run are kept in $WORK" >&2
+    fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$WORK/game.err" ]; then
+        echo "--- the game's standard error:" >&2
+        cat "$WORK/game.err" >&2
+    fi
+    exit 1
+}
+
+# Skips the test when there is no Xvfb at all; the other tools are part of the test's dependencies.
+require_x_tools() {
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "SKIP: Xvfb is not installed (tools/install-deps.sh installs it)"
+        exit "$SKIP"
+    fi
+    local tool
+    for tool in xdotool import convert; do
+        command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (tools/install-deps.sh installs it)"
+    done
+}
+
+# Starts a private X server on the first free display number and points DISPLAY at it. Key repeat is pushed far
+# out: a held R or J that repeated would type letters into the console.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -ardelay 30000 -arinterval 30000 \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local i
+    for i in $(seq 200); do
+        [ -s "$WORK/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb gave no display number within 20 seconds"
+    export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+    # The game is to find this X server and nothing else.
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+start_game() {
+    "$GAME" >"$WORK/game.out" 2>"$WORK/game.err" &
+    game_pid=$!
+}
+
+game_running() { kill -0 "$game_pid" 2>/dev/null; }
+
+# Saves the whole screen as $WORK/NAME.png.
+shot() { import -silent -window root "$WORK/$1.png"; }
+
+# The pixels of a part of a picture (GEOMETRY is WIDTHxHEIGHT+X+Y), one "r,g,b" line each, row by row.
+pixels() {
+    convert "$1" -crop "$2" +repage -alpha off -depth 8 txt:- |
+        awk 'NR > 1 { v = $2; gsub(/[()]/, "", v); print v }'
+}
+
+# How many pixels of the part are within TOLERANCE (per channel; default 12) of the colour R G B.
+count_colour() {
+    local file=$1 geometry=$2 r=$3 g=$4 b=$5 tolerance=${6:-12}
+    pixels "$file" "$geometry" | awk -F, -v r="$r" -v g="$g" -v b="$b" -v t="$tolerance" '
+        function near(x, y) { return x - y <= t && y - x <= t }
+        near($1, r) && near($2, g) && near($3, b) { n++ }
+        END { print n + 0 }'
+}
+
+# The share, in percent, of the part's pixels that are within TOLERANCE of the same pixels of PICTURE, which
+# has the part's size. The game keeps 16-bit pixels, so its colours are a few steps off the picture's.
+percent_like_picture() {
+    local file=$1 geometry=$2 picture=$3 tolerance=${4:-12}
+    paste -d, <(pixels "$file" "$geometry") <(pixels "$picture" "${geometry%%+*}+0+0") |
+        awk -F, -v t="$tolerance" '
+            function near(x, y) { return x - y <= t && y - x <= t }
+            { total++; if (near($1, $4) && near($2, $5) && near($3, $6)) n++ }
+            END { print total ? int(100 * n / total) : 0 }'
+}
+
+# How many pixels of the part differ (by more than TOLERANCE in some channel) between two screenshots.
+count_changed() {
+    local first=$1 second=$2 geometry=$3 tolerance=${4:-24}
+    paste -d, <(pixels "$first" "$geometry") <(pixels "$second" "$geometry") |
+        awk -F, -v t="$tolerance" '
+            function far(x, y) { return x - y > t || y - x > t }
+            far($1, $4) || far($2, $5) || far($3, $6) { n++ }
+            END { print n + 0 }'
+}
+
+# On screen: the sky is the raw 16-bit pixel 2045, the sea pure blue with a dark-blue outline.
+readonly SKY="0 255 239" SEA="0 0 255" DARK_BLUE="0 0 192" BLACK="0 0 0"
+
+# Waits until the game has shown its first frames: most of the sky band is sky. Saves it as $WORK/NAME.png.
+wait_for_game() {
+    local name=${1:-first} i
+    for i in $(seq 150); do
+        game_running || fail "the game ended before showing a frame"
+        if shot "$name" 2>/dev/null &&
+            [ "$(count_colour "$WORK/$name.png" 800x100+0+200 $SKY)" -gt 60000 ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "the game showed no sky within 30 seconds"
+}
+
+# Holds the keys (xdotool key names) down together for a few frames, then lets go.
+hold() {
+    xdotool keydown "$@"
+    sleep "$HOLD"
+    xdotool keyup "$@"
+}
+
+# Types the text as key presses, which reach the game as typed characters.
+type_text() { xdotool type --delay 60 "$1"; }
+
+# Waits up to SECONDS for the game to end and sets exit_status to its status.
+expect_end() {
+    local seconds=$1 i
+    for i in $(seq $((seconds * 10))); do
+        game_running || break
+        sleep 0.1
+    done
+    game_running && fail "the game was still running $seconds seconds later"
+    exit_status=0
+    wait "$game_pid" || exit_status=$?
+    game_pid=""
+}

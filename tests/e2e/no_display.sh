@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# With no display to open, the game does not start: status 1 and one line on standard error saying that it
+# needs a display. Usage: no_display.sh GAME RUNTIME_DIR, RUNTIME_DIR being "unset" (as in a bare container,
+# where the Wayland client library complains about the missing runtime folder if it is asked) or "empty" (a
+# login session's runtime folder holding no display socket).
+set -euo pipefail
+
+game=${1:?usage: $0 path/to/sjoslag unset|empty}
+runtime=${2:?usage: $0 path/to/sjoslag unset|empty}
+work=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-e2e.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+settings=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+case "$runtime" in
+    unset) settings+=(-u XDG_RUNTIME_DIR) ;;
+    empty) mkdir -m 700 "$work/runtime" && settings+=("XDG_RUNTIME_DIR=$work/runtime") ;;
+    *) echo "unknown runtime folder case: $runtime" >&2; exit 2 ;;
+esac
+
+status=0
+# A game that found some display after all would run for ever; it gets 30 seconds.
+timeout --kill-after=5 30 env "${settings[@]}" "$game" >"$work/out" 2>"$work/err" || status=$?
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- standard error:" >&2
+    cat "$work/err" >&2
+    exit 1
+}
+
+[ "$status" -ne 124 ] && [ "$status" -ne 137 ] ||
+    fail "with no display the game kept running (it found a display of its own: SDL's headless video drivers?)"
+[ "$status" -eq 1 ] || fail "status $status, not 1"
+lines=$(wc -l <"$work/err")
+[ "$lines" -eq 1 ] || fail "$lines lines on standard error, not one"
+grep -qi 'display' "$work/err" || fail "the message does not say that a display is needed"
+[ ! -s "$work/out" ] || fail "the game wrote to standard output: $(cat "$work/out")"
+echo "PASS: $(cat "$work/err")"
