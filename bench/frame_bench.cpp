@@ -13,16 +13,23 @@ namespace {
 
 constexpr int32_t Pixels(const Rect& r) { return (r.Right - r.Left) * (r.Bottom - r.Top); }
 
-// A started game whose pools are filled for one kind of load, kept still from pass to pass: the banner holds
-// bombs and missiles at their height, the pause holds the packet, and each pass puts the explosions and the
-// laser back where they started.
+// A started game whose pools are filled for one kind of load. Every pass starts from the same scene: Reset puts
+// back the pools, the packet and the laser as they were built, so nothing falls off the screen, hits anything or
+// plays out from one pass to the next, and each pass draws exactly the same things.
 struct Scene {
     ScriptedPlatform platform{SJOSLAG_PICTURES_DIR};
     Game game{platform};
-    std::vector<float> frames;  // each explosion's starting frame
     bool laser = false;
     size_t floorFillBytes = 0;  // bytes the pass fills
     size_t floorCopyBytes = 0;  // bytes the pass copies
+
+    // The scene as built.
+    decltype(Game::Bombs) bombs{};
+    decltype(Game::EnemyShots) enemyShots{};
+    decltype(Game::Homers) homers{};
+    decltype(Game::Bases) bases{};
+    decltype(Game::Explosions) explosions{};
+    int16_t packetY = 0;
 
     explicit Scene(bool worst) {
         game.StartUp();
@@ -44,42 +51,50 @@ struct Scene {
             game.DiveLeft = 0;
             game.GameOver = true;
         }
-        const int bombs = worst ? BombSlots : 5, missiles = worst ? EnemyShotSlots : 10;
-        const int homers = worst ? HomerSlots : 2, bases = worst ? BaseSlotsSearched : 2;
-        const int explosions = worst ? ExplosionSlots : 4;
-        for (int i = 0; i < bombs; ++i) game.Bombs[i] = Shot{static_cast<int16_t>(8 + i * 7), 200, 0, true};
-        for (int i = 0; i < missiles; ++i) {
+        // Nothing lies where it could hit: the bombs fly high above the submarine and the bases, the missiles
+        // and the packet pass beside the plane, and the beam ends above the submarine.
+        const int bombCount = worst ? BombSlots : 5, missileCount = worst ? EnemyShotSlots : 10;
+        const int homerCount = worst ? HomerSlots : 2, baseCount = worst ? BaseSlotsSearched : 2;
+        const int explosionCount = worst ? ExplosionSlots : 4;
+        for (int i = 0; i < bombCount; ++i) game.Bombs[i] = Shot{static_cast<int16_t>(8 + i * 7), 200, 0, true};
+        for (int i = 0; i < missileCount; ++i) {
             game.EnemyShots[i] = Shot{static_cast<int16_t>(5 + i * 7), static_cast<int16_t>(100 + i * 3), 0, true};
         }
-        for (int i = 0; i < homers; ++i) game.Homers[i] = Shot{static_cast<int16_t>(305), static_cast<int16_t>(150 + i * 20), 0, true};
-        for (int i = 0; i < bases; ++i) {
-            game.Bases[i] = MissilBase{static_cast<int16_t>(40 + i * 120), 521, 20, 20, true};
+        for (int i = 0; i < homerCount; ++i) {
+            game.Homers[i] = Shot{305, static_cast<int16_t>(150 + i * 20), 0, true};
         }
+        for (int i = 0; i < baseCount; ++i) game.Bases[i] = MissilBase{static_cast<int16_t>(40 + i * 120), 521, 20, 20, true};
         game.CreatePacked(500, 1);
         game.PacketY = 100;
         // Explosions at every stage of their animation, all wholly on the screen so every one is drawn.
-        for (int i = 0; i < explosions; ++i) {
-            const float frame = static_cast<float>(i % 14);
+        for (int i = 0; i < explosionCount; ++i) {
             game.Explosions[i] = Explosion{static_cast<int16_t>((i * 37) % 700), static_cast<int16_t>((i * 53) % 480),
-                                           frame, false, true, 0};
-            frames.push_back(frame);
+                                           static_cast<float>(i % 14), false, true, 0};
         }
+        bombs = game.Bombs;
+        enemyShots = game.EnemyShots;
+        homers = game.Homers;
+        bases = game.Bases;
+        explosions = game.Explosions;
+        packetY = game.PacketY;
 
         // What one pass writes: the sky, the sea box and the strip, then every picture it copies.
         floorFillBytes = 2 * (Pixels(game.SkyRect) + 800 * 120);
         floorCopyBytes = 2 * (800 * 84 + 130 * 38 + 176 * 25 + 16 * 16 + (worst ? 211 * 29 + 300 * 100 : 0) +
-                              missiles * 24 * 35 + homers * 38 * 40 + bases * 56 * 59 + explosions * 71 * 100);
+                              missileCount * 24 * 35 + homerCount * 38 * 40 + baseCount * 56 * 59 +
+                              explosionCount * 71 * 100);
     }
 
     void Reset() {
-        for (size_t i = 0; i < frames.size(); ++i) {
-            game.Explosions[i].Frame = frames[i];
-            game.Explosions[i].Active = true;
-        }
-        if (laser) {
-            game.LaserActive = true;
-            game.LaserY = 200;
-        }
+        game.Bombs = bombs;
+        game.EnemyShots = enemyShots;
+        game.Homers = homers;
+        game.Bases = bases;
+        game.Explosions = explosions;
+        game.PacketY = packetY;
+        game.PacketActive = true;
+        game.LaserActive = laser;
+        game.LaserY = 200;
     }
 };
 
@@ -98,9 +113,18 @@ void MemoryFloor(benchmark::State& state, size_t fillBytes, size_t copyBytes) {
 
 void DrawAtLoad(benchmark::State& state, bool worst) {
     Scene scene(worst);
+    const Game& game = scene.game;
+    const int flipsBefore = scene.platform.Flips;
+    const auto livesBefore = game.Lives, subLivesBefore = game.SubLives;
+    const auto subXBefore = game.SubX;
     for (auto _ : state) {
         scene.Reset();
         scene.game.Draw();
+    }
+    // One pass, one flip, and nothing hit: a hit, a life lost or a new level would change what the passes draw.
+    if (scene.platform.Flips - flipsBefore != static_cast<int>(state.iterations()) || game.Lives != livesBefore ||
+        game.SubLives != subLivesBefore || game.SubX != subXBefore) {
+        state.SkipWithError("the scene did not stay still from pass to pass");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (scene.floorFillBytes + scene.floorCopyBytes)));
 }

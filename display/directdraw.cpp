@@ -3,6 +3,9 @@
 
 #include <SDL_surface.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "display/fonts.h"
 
 namespace sjoslag {
@@ -39,9 +42,39 @@ std::shared_ptr<Surface> DirectDraw7::CreateSurface(const SurfaceDesc& desc) {
     return std::make_shared<Surface>(desc.Width, desc.Height, fonts_);
 }
 
+namespace {
+// The largest bitmap we agree to read: the game's largest picture is 6401 x 182.
+constexpr int64_t MaxSide = 16384;
+constexpr int64_t MaxPixels = int64_t{1} << 24;
+
+// SDL_LoadBMP makes a surface of whatever size the header claims before it reads a pixel, so a damaged header
+// could ask for gigabytes. The size is read from the header first, and an impossible one refused.
+void CheckBitmapSize(const std::filesystem::path& bitmap) {
+    uint8_t h[26] = {};
+    std::ifstream in(bitmap, std::ios::binary);
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (in.gcount() < static_cast<std::streamsize>(sizeof h) || h[0] != 'B' || h[1] != 'M') return;  // SDL says why
+    auto le16 = [&](int at) { return static_cast<int64_t>(h[at] | h[at + 1] << 8); };
+    auto le32 = [&](int at) {
+        return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(h[at]) | uint32_t{h[at + 1]} << 8 |
+                                                         uint32_t{h[at + 2]} << 16 | uint32_t{h[at + 3]} << 24));
+    };
+    // The old OS/2 header of 12 bytes has 16-bit sizes; every later header 32-bit ones, the height negative
+    // for a picture stored top row first.
+    const bool os2 = le32(14) == 12;
+    const int64_t width = std::abs(os2 ? le16(18) : le32(18));
+    const int64_t height = std::abs(os2 ? le16(20) : le32(22));
+    if (width > MaxSide || height > MaxSide || width * height > MaxPixels) {
+        throw PlatformError("cannot read the bitmap " + bitmap.string() + ": impossible picture size " +
+                            std::to_string(width) + " x " + std::to_string(height));
+    }
+}
+}  // namespace
+
 std::shared_ptr<Surface> DirectDraw7::CreateSurfaceFromFile(const std::filesystem::path& bitmap,
                                                            const SurfaceDesc& desc) {
     auto surface = CreateSurface(desc);
+    CheckBitmapSize(bitmap);
     SDL_Surface* loaded = SDL_LoadBMP(bitmap.c_str());
     if (!loaded) throw PlatformError("cannot read the bitmap " + bitmap.string() + ": " + SDL_GetError());
     SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);

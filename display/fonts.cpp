@@ -1,4 +1,4 @@
-// Fonts for the game's texts: fontconfig finds the file, SDL2_ttf renders crisp (unsmoothed) ink masks.
+// Fonts for the game's texts: fontconfig finds the file, SDL2_ttf renders crisp (unsmoothed) ink, kept as runs.
 #include "display/fonts.h"
 
 #include <SDL_ttf.h>
@@ -83,11 +83,10 @@ const TextMask& FontCache::Render(const FontSpec& spec, const std::string& text)
         // A solid rendering is 8-bit palettized: index 0 is the background, any other index is ink.
         mask.Width = ink->w;
         mask.Height = ink->h;
-        mask.Ink.resize(static_cast<size_t>(ink->w) * ink->h);
         SDL_LockSurface(ink);
         for (int y = 0; y < ink->h; ++y) {
             const auto* row = static_cast<const uint8_t*>(ink->pixels) + static_cast<size_t>(y) * ink->pitch;
-            for (int x = 0; x < ink->w; ++x) mask.Ink[static_cast<size_t>(y) * ink->w + x] = row[x] != 0;
+            mask.Ink.AddRow(row, ink->w, [](uint8_t index) { return index != 0; });
         }
         SDL_UnlockSurface(ink);
         SDL_FreeSurface(ink);

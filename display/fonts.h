@@ -1,23 +1,23 @@
-// Fonts for the game's texts: found through fontconfig by face name, opened per size, rendered to ink masks.
+// Fonts for the game's texts: found through fontconfig by face name, opened per size, rendered to runs of ink.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
-#include <vector>
 
+#include "display/surface.h"
 #include "platform/platform.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace sjoslag {
 
-// One rendered text: a mask of width × height where a non-zero byte is ink.
+// One rendered text: a cell of width × height and, row by row, the runs of its ink.
 struct TextMask {
     int Width = 0;
     int Height = 0;
-    std::vector<uint8_t> Ink;
+    InkRuns Ink;
 };
 
 class FontCache {

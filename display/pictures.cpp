@@ -1,4 +1,4 @@
-// Picture files: giflib decodes a GIF, SDL writes it as a bitmap into a private temporary file.
+// Picture files: giflib decodes a GIF's first image, SDL writes it as a bitmap into a private temporary file.
 #include "display/pictures.h"
 
 #include <SDL_surface.h>
@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -51,16 +53,82 @@ struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
+// The largest picture we agree to decode. The game's largest is 6401 x 182; a damaged file may claim 65535 x
+// 65535, and nothing is allocated for it before its size has passed this test.
+constexpr int MaxSide = 16384;
+constexpr int64_t MaxPixels = int64_t{1} << 24;
+
 [[noreturn]] void Fail(const std::filesystem::path& gif, const std::string& cause) {
     throw PlatformError("cannot load the picture " + gif.string() + ": " + cause);
 }
-
-// giflib's word for what went wrong. A file that ends early is "failed to read" to giflib, and one cut off in
-// its header gives no code at all: both are said plainly.
-std::string GifCause(int error) {
-    if (error == D_GIF_ERR_READ_FAILED || error == 0) return "the file ends too early: it is cut short or damaged";
+[[noreturn]] void FailGif(const std::filesystem::path& gif, int error, const char* otherwise) {
     const char* text = GifErrorString(error);
-    return text ? text : "corrupt GIF data (giflib error " + std::to_string(error) + ")";
+    Fail(gif, text ? text : otherwise);
+}
+
+bool PlausibleSize(int width, int height) {
+    return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
+           static_cast<int64_t>(width) * height <= MaxPixels;
+}
+
+// The first image of the file, its pixels as colour indices row by row, and the transparent index of the
+// graphics control block in front of it (NO_TRANSPARENT_COLOR when there is none). Later images are not read.
+struct FirstImage {
+    GifImageDesc desc{};
+    std::vector<GifPixelType> pixels;
+    int transparent = NO_TRANSPARENT_COLOR;
+};
+
+FirstImage ReadFirstImage(const std::filesystem::path& gif, GifFileType* file) {
+    FirstImage image;
+    bool controlSeen = false;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(file, &type) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+        if (type == TERMINATE_RECORD_TYPE) Fail(gif, "the file holds no image");
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(file, &code, &block) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+            // Only the first control block counts; one of the wrong length gives no transparency.
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && !controlSeen) {
+                controlSeen = true;
+                GraphicsControlBlock control{};
+                control.TransparentColor = NO_TRANSPARENT_COLOR;
+                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                    image.transparent = control.TransparentColor;
+                }
+            }
+            while (block) {
+                if (DGifGetExtensionNext(file, &block) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) Fail(gif, "corrupt GIF data");
+        if (DGifGetImageDesc(file) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+        image.desc = file->Image;
+        const GifImageDesc& d = image.desc;
+        if (d.Left < 0 || d.Top < 0 || d.Width <= 0 || d.Height <= 0 || d.Left + d.Width > file->SWidth ||
+            d.Top + d.Height > file->SHeight) {
+            Fail(gif, "the image lies outside the picture");
+        }
+        image.pixels.resize(static_cast<size_t>(d.Width) * d.Height);
+        auto readRow = [&](int y) {
+            if (DGifGetLine(file, image.pixels.data() + static_cast<size_t>(y) * d.Width, d.Width) != GIF_OK) {
+                FailGif(gif, file->Error, "corrupt GIF data");
+            }
+        };
+        if (d.Interlace) {
+            // Every eighth row from 0, every eighth from 4, every fourth from 2, every second from 1.
+            static constexpr int first[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass) {
+                for (int y = first[pass]; y < d.Height; y += step[pass]) readRow(y);
+            }
+        } else {
+            for (int y = 0; y < d.Height; ++y) readRow(y);
+        }
+        return image;
+    }
 }
 }  // namespace
 
@@ -73,25 +141,15 @@ void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::pa
     }
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> file(DGifOpenFileName(gif.c_str(), &error));
-    if (!file) Fail(gif, GifCause(error));
-    if (DGifSlurp(file.get()) != GIF_OK) {
-        Fail(gif, GifCause(file->Error));
-    }
-    if (file->ImageCount < 1) Fail(gif, "the file holds no image");
-
-    const SavedImage& image = file->SavedImages[0];
-    const GifImageDesc& desc = image.ImageDesc;
-    const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : file->SColorMap;
-    if (!colours) Fail(gif, "the image has no colour table");
+    if (!file) FailGif(gif, error, "not a GIF file");
     const int width = file->SWidth, height = file->SHeight;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) Fail(gif, "impossible picture size");
-    if (desc.Left < 0 || desc.Top < 0 || desc.Width <= 0 || desc.Height <= 0 ||
-        desc.Left + desc.Width > width || desc.Top + desc.Height > height || !image.RasterBits) {
-        Fail(gif, "the image lies outside the picture");
-    }
-    GraphicsControlBlock control{};
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(file.get(), 0, &control);
+    if (!PlausibleSize(width, height)) Fail(gif, "impossible picture size");
+
+    const FirstImage image = ReadFirstImage(gif, file.get());
+    const GifImageDesc& desc = image.desc;
+    // The image's own colour table, else the file's. giflib keeps the image's in file->Image.
+    const ColorMapObject* colours = file->Image.ColorMap ? file->Image.ColorMap : file->SColorMap;
+    if (!colours) Fail(gif, "the image has no colour table");
 
     // The picture starts white, the colour that keyed pictures leave out; transparent GIF pixels stay white.
     std::unique_ptr<SDL_Surface, SurfaceFree> rgb(
@@ -101,8 +159,8 @@ void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::pa
     for (int y = 0; y < desc.Height; ++y) {
         auto* row = static_cast<uint8_t*>(rgb->pixels) + static_cast<size_t>(desc.Top + y) * rgb->pitch;
         for (int x = 0; x < desc.Width; ++x) {
-            const int index = image.RasterBits[static_cast<size_t>(y) * desc.Width + x];
-            if (index == control.TransparentColor) continue;
+            const int index = image.pixels[static_cast<size_t>(y) * desc.Width + x];
+            if (index == image.transparent) continue;
             if (index >= colours->ColorCount) Fail(gif, "a pixel names a colour the table lacks");
             const GifColorType& c = colours->Colors[index];
             uint8_t* px = row + static_cast<size_t>(desc.Left + x) * 3;

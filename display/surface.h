@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -45,6 +47,32 @@ constexpr uint16_t PixelFromColor(int32_t bgr) {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
+// Where a picture or a rendered text has ink: for each row, its runs of pixels to draw, left to right. Keyed copies
+// and text copy or paint these runs and never look at the pixels between them.
+struct InkRuns {
+    struct Run {
+        int32_t Begin = 0, End = 0;  // the columns Begin .. End - 1
+    };
+    std::vector<Run> Runs;             // every row's runs, row after row
+    std::vector<uint32_t> RowStart{0};  // row y's runs are Runs[RowStart[y]] up to Runs[RowStart[y + 1]]
+
+    int RowCount() const { return static_cast<int>(RowStart.size()) - 1; }
+    std::span<const Run> Row(int y) const {
+        return std::span<const Run>(Runs).subspan(RowStart[y], RowStart[y + 1] - RowStart[y]);
+    }
+    // Appends the next row: its runs of neighbouring pixels for which isInk holds.
+    template <class Pixel, class IsInk>
+    void AddRow(const Pixel* row, int width, IsInk isInk) {
+        for (int x = 0; x < width;) {
+            while (x < width && !isInk(row[x])) ++x;
+            const int begin = x;
+            while (x < width && isInk(row[x])) ++x;
+            if (begin < x) Runs.push_back({begin, x});
+        }
+        RowStart.push_back(static_cast<uint32_t>(Runs.size()));
+    }
+};
+
 class Surface {
 public:
     // A surface of the given size, filled with black; its text is drawn with fonts from the cache.
@@ -55,11 +83,12 @@ public:
 
     int Width() const;
     int Height() const;
+    // The pixels, row after row, PitchBytes() apart; valid for every surface, keyed ones too.
     uint16_t* Pixels();
     const uint16_t* Pixels() const;
     int PitchBytes() const;
     uint16_t Pixel(int x, int y) const;  // for tests and tools; (x, y) must lie inside
-    SDL_Surface* Raw() { return surface_; }
+    SDL_Surface* Raw();
 
     // Copies src's rect to (x, y). Refused, drawing nothing, when the rect is empty or the copy is not wholly
     // inside both surfaces: it never clips. Keyed (flags 1) leaves out source pixels of the colour key, if src
@@ -104,13 +133,18 @@ public:
     void Flip(Surface& backBuffer, int32_t flags);
 
 private:
-    void PutSpan(int x1, int x2, int y, uint16_t pixel);
+    const uint16_t* RowToRead(int y) const;
+    uint16_t* RowToWrite(int y);  // also forgets the ink runs, which the write may change
+    void PutSpan(int64_t x1, int64_t x2, int64_t y, uint16_t pixel);
+    void FindInk();
 
     SDL_Surface* surface_ = nullptr;
     std::shared_ptr<FontCache> fonts_;
     std::shared_ptr<Surface> attached_;
     Platform* screen_ = nullptr;
     bool keyed_ = false;
+    InkRuns ink_;             // the runs of non-white pixels that keyed copies draw
+    bool inkKnown_ = false;   // ink_ matches the pixels; any write clears it and the next keyed copy finds it again
     uint16_t foreColor_ = 0;
     uint16_t fillColor_ = 0;
     int32_t fillStyle_ = 1;

@@ -48,7 +48,9 @@ void Game::Frame() {
             const int width = os.ClientWidth();
             const float r2 = os.Rnd();
             const int16_t x = ToInt16(20 + static_cast<double>(r1) * (width - 20));
-            const int32_t kind = ToInt32(static_cast<double>(r2) * 3);
+            // A single times a small whole number stays single: r2 × 3 can be exactly 0.5 or 2.5, which round
+            // to the even kinds 0 and 2.
+            const int32_t kind = ToInt32(r2 * 3.0f);
             CreatePacked(x, kind);
         }
 
@@ -58,7 +60,7 @@ void Game::Frame() {
             FallSpeed = FallSpeed + 0.1;
             if (DiveTimer == 0) {
                 const float r = os.Rnd();
-                const int16_t x = ToInt16(DiveX + static_cast<double>(r) * SpriteW[1]);
+                const int16_t x = ToInt16(static_cast<float>(DiveX) + r * static_cast<float>(SpriteW[1]));
                 const bool noLevel = false;
                 const int16_t small = 0;
                 Spreng(x, DiveY, noLevel, small);

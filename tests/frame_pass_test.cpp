@@ -244,8 +244,12 @@ TEST_F(FramePassTest, TheLaserBeamIsRedFromThePlanesMiddle) {
     EXPECT_EQ(game.LaserY, 250);
     for (int y = 140; y < 250; ++y) EXPECT_EQ(Shown(365, y), Red) << y;
     EXPECT_EQ(Shown(365, 260), SkyPixel);
-    EXPECT_EQ(Shown(361, 200), SkyPixel);
-    EXPECT_EQ(Shown(369, 200), SkyPixel);
+    // Three pixels wide, centred on the plane's middle.
+    std::vector<int> redColumns;
+    for (int x = 0; x < 800; ++x) {
+        if (Shown(x, 200) == Red) redColumns.push_back(x);
+    }
+    EXPECT_EQ(redColumns, (std::vector<int>{364, 365, 366}));
 }
 
 TEST_F(FramePassTest, TheBannerIsRedWhileABeamFlies) {

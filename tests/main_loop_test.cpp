@@ -172,6 +172,17 @@ TEST_F(MainLoopTest, AHomingCountdownOfTwoLaunchesInTheSecondFrameThenEveryThous
     EXPECT_EQ(launches, (std::vector<int>{2, 1002, 2002}));
 }
 
+TEST_F(MainLoopTest, TheHomingLaunchWaitsAtOneWhileEverySlotIsBusy) {
+    for (Shot& h : game.Homers) h = Shot{600, 500, 0, true};
+    game.HomerCountdown = 1;
+    Frames(3);
+    EXPECT_EQ(game.HomerCountdown, 1);
+    game.Homers[4].Active = false;
+    Frames(1);
+    EXPECT_EQ(game.HomerCountdown, 1000);
+    EXPECT_TRUE(game.Homers[4].Active);
+}
+
 TEST_F(MainLoopTest, ThePlaneWrapsAtBothEdges) {
     struct Case {
         int16_t dir;
@@ -259,6 +270,12 @@ TEST_F(MainLoopTest, TheTooLowDiveExplodesEveryFourthFrameAndEndsTheGame) {
     EXPECT_EQ(game.DiveX, -1300);
     EXPECT_EQ(game.GameOverPanel->Pixel(299, 99), SkyPixel);
 
+    // The last explosion left DiveTimer at 3, so the new dive's first explosion comes in its fourth frame.
+    Frames(3);
+    EXPECT_EQ(game.DiveLeft, 2);
+    Frames(1);
+    EXPECT_EQ(game.DiveLeft, 1);
+
     platform.Held = {vk::Space};
     Frames(1);
     EXPECT_FALSE(game.GameOver);
@@ -306,6 +323,32 @@ TEST_F(MainLoopTest, ADiveEndsAfterItsLastExplosionOrBelowTheSea) {
             EXPECT_DOUBLE_EQ(game.PlaneX, 208);
             EXPECT_EQ(game.DiveTimer, 1);
         }
+    }
+}
+
+TEST_F(MainLoopTest, TheDivingPlaneSinksByItsRoundedFallSpeed) {
+    struct Case {
+        int16_t from;
+        double fallSpeed;  // before the frame adds its 0.1
+        int16_t to;
+    };
+    const Case cases[] = {
+        {101, 0.3, 101},  // 0.4: not at all
+        {101, 0.4, 102},  // 0.5 from an odd height: 101.5 goes to the even 102
+        {102, 0.4, 102},  // 102.5 goes to the even 102
+        {102, 0.5, 103},  // 0.6: one pixel
+        {102, 1.4, 104},  // 1.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fallSpeed);
+        NoPacketYet();
+        game.Lives = 0;
+        game.DiveLeft = 5;
+        game.DiveTimer = 2;
+        game.PlaneY = c.from;
+        game.FallSpeed = c.fallSpeed;
+        Frames(1);
+        EXPECT_EQ(game.PlaneY, c.to);
     }
 }
 

@@ -81,40 +81,39 @@ game_running() { kill -0 "$game_pid" 2>/dev/null; }
 # Saves the whole screen as $WORK/NAME.png.
 shot() { import -silent -window root "$WORK/$1.png"; }
 
-# The pixels of a part of a picture (GEOMETRY is WIDTHxHEIGHT+X+Y), one "r,g,b" line each, row by row.
-pixels() {
-    convert "$1" -crop "$2" +repage -alpha off -depth 8 txt:- |
-        awk 'NR > 1 { v = $2; gsub(/[()]/, "", v); print v }'
+# Reads two pictures of the same size, the first cut to GEOMETRY (WIDTHxHEIGHT+X+Y) and the second as given (an
+# ImageMagick argument list in an array named by $3), and prints what FORMAT computes over the "near" mask: white
+# where no channel of the two differs by more than TOLERANCE steps of 255, black elsewhere.
+near_mask() {
+    local file=$1 geometry=$2 other=$3 tolerance=$4 format=$5
+    local -n _second_image=$other
+    # The threshold sits half a step above the tolerance, so a difference of exactly TOLERANCE counts as near.
+    convert "$file" -crop "$geometry" +repage -alpha off "${_second_image[@]}" \
+        -compose difference -composite -separate -evaluate-sequence max \
+        -threshold "$(awk -v t="$tolerance" 'BEGIN { printf "%.3f%%", 100 * (t + 0.5) / 255 }')" -negate \
+        -format "$format" info:
 }
 
 # How many pixels of the part are within TOLERANCE (per channel; default 12) of the colour R G B.
 count_colour() {
     local file=$1 geometry=$2 r=$3 g=$4 b=$5 tolerance=${6:-12}
-    pixels "$file" "$geometry" | awk -F, -v r="$r" -v g="$g" -v b="$b" -v t="$tolerance" '
-        function near(x, y) { return x - y <= t && y - x <= t }
-        near($1, r) && near($2, g) && near($3, b) { n++ }
-        END { print n + 0 }'
+    local plain=(\( +clone -fill "rgb($r,$g,$b)" -colorize 100 \))
+    near_mask "$file" "$geometry" plain "$tolerance" '%[fx:round(mean*w*h)]'
 }
 
 # The share, in percent, of the part's pixels that are within TOLERANCE of the same pixels of PICTURE, which
 # has the part's size. The game keeps 16-bit pixels, so its colours are a few steps off the picture's.
 percent_like_picture() {
-    local file=$1 geometry=$2 picture=$3 tolerance=${4:-12}
-    paste -d, <(pixels "$file" "$geometry") <(pixels "$picture" "${geometry%%+*}+0+0") |
-        awk -F, -v t="$tolerance" '
-            function near(x, y) { return x - y <= t && y - x <= t }
-            { total++; if (near($1, $4) && near($2, $5) && near($3, $6)) n++ }
-            END { print total ? int(100 * n / total) : 0 }'
+    local file=$1 geometry=$2 tolerance=${4:-12}
+    local picture=("$3" -alpha off)
+    near_mask "$file" "$geometry" picture "$tolerance" '%[fx:int(100*mean)]'
 }
 
 # How many pixels of the part differ (by more than TOLERANCE in some channel) between two screenshots.
 count_changed() {
     local first=$1 second=$2 geometry=$3 tolerance=${4:-24}
-    paste -d, <(pixels "$first" "$geometry") <(pixels "$second" "$geometry") |
-        awk -F, -v t="$tolerance" '
-            function far(x, y) { return x - y > t || y - x > t }
-            far($1, $4) || far($2, $5) || far($3, $6) { n++ }
-            END { print n + 0 }'
+    local part=(\( "$second" -crop "$geometry" +repage -alpha off \))
+    near_mask "$first" "$geometry" part "$tolerance" '%[fx:round((1-mean)*w*h)]'
 }
 
 # On screen: the sky is the raw 16-bit pixel 2045, the sea pure blue with a dark-blue outline.
@@ -134,12 +133,38 @@ wait_for_game() {
     fail "the game showed no sky within 30 seconds"
 }
 
+# Runs CHECK (a command with its arguments) until it succeeds, for up to SECONDS; fails when it never does.
+wait_until() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    while ! "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 # Holds the keys (xdotool key names) down together for a few frames, then lets go.
 hold() {
     xdotool keydown "$@"
     sleep "$HOLD"
     xdotool keyup "$@"
 }
+
+# Holds the keys down until CHECK succeeds (for up to SECONDS), then lets go; fails when it never does. The game
+# polls the keyboard once a frame, and not at all while a level banner grows (the laser may have destroyed the
+# submarine), so a key whose effect can be seen is held until it shows.
+hold_until() {
+    local seconds=$1 check=$2
+    shift 2
+    xdotool keydown "$@"
+    local status=0
+    wait_until "$seconds" $check || status=$?
+    xdotool keyup "$@"
+    return "$status"
+}
+
+game_ended() { ! game_running; }
 
 # Types the text as key presses, which reach the game as typed characters.
 type_text() { xdotool type --delay 60 "$1"; }

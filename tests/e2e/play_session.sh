@@ -12,6 +12,44 @@ readonly LASERS_COUNTER=60x22+64+547  # the counters' digits at x 68 on the bott
 readonly BOMBS_COUNTER=60x22+64+575
 
 console_box_percent() { percent_like_picture "$WORK/$1.png" "$CONSOLE_BOX" "$PICTURES/Pic9.gif"; }
+band_changes() { count_changed "$WORK/$1.png" "$WORK/$2.png" "$BAND"; }
+
+# The counters start at 75 bombs and 10 lasers. A packet can add five bombs or two lasers, but never brings a
+# counter back to its starting number once a shot has been taken.
+bomb_counter_changed() {
+    shot bombed
+    [ "$(count_changed "$WORK/start.png" "$WORK/bombed.png" "$BOMBS_COUNTER")" -ge 5 ]
+}
+laser_counter_changed() {
+    shot lasered
+    [ "$(count_changed "$WORK/start.png" "$WORK/lasered.png" "$LASERS_COUNTER")" -ge 5 ]
+}
+# Paused, the plane (8 pixels a frame otherwise) stands still. Only a bomb leaving the plane or an explosion
+# playing out can still change the band, so the check is repeated until they are gone.
+stands_still() {
+    shot still1
+    sleep 0.8
+    shot still2
+    [ "$(band_changes still1 still2)" -le 20 ]
+}
+moves() {
+    shot moving1
+    sleep 0.3
+    shot moving2
+    [ "$(band_changes moving1 moving2)" -ge 200 ]
+}
+console_shown() {
+    shot console
+    [ "$(console_box_percent console)" -ge 80 ]
+}
+command_shown() {
+    shot typed
+    [ "$(count_colour "$WORK/typed.png" "$CONSOLE_TEXT" $BLACK 40)" -ge 15 ]
+}
+shield_shown() {
+    shot shield
+    [ "$(count_colour "$WORK/shield.png" "$BAND" $DARK_BLUE)" -ge 40 ]
+}
 
 require_x_tools
 start_xvfb
@@ -23,66 +61,30 @@ wait_for_game start
 hold Right
 hold Left
 
-# A bomb: the bomb counter (75) goes down. A packet could add five, but never brings back the same number.
-hold Control_L
-sleep 0.3
-shot bombed
-[ "$(count_changed "$WORK/start.png" "$WORK/bombed.png" "$BOMBS_COUNTER")" -ge 5 ] ||
-    fail "the bomb counter did not change after Ctrl"
+hold_until 20 bomb_counter_changed Control_L || fail "the bomb counter did not change while Ctrl was held"
+hold_until 20 laser_counter_changed Shift_L || fail "the laser counter did not change while Shift was held"
 
-# The laser: the laser counter (10) goes down.
-hold Shift_L
-sleep 0.3
-shot lasered
-[ "$(count_changed "$WORK/start.png" "$WORK/lasered.png" "$LASERS_COUNTER")" -ge 5 ] ||
-    fail "the laser counter did not change after Shift"
+hold_until 20 stands_still p || fail "the game did not stand still while paused"
+hold_until 20 moves p || fail "the game did not go on after P was pressed again"
 
-# Pause: the plane, which otherwise moves 8 pixels a frame, stands still. An explosion on the plane from just
-# before the pause plays out within half a second, so the two shots come later than that.
-hold p
-sleep 1
-shot paused1
-sleep 0.8
-shot paused2
-changed=$(count_changed "$WORK/paused1.png" "$WORK/paused2.png" "$BAND")
-[ "$changed" -le 20 ] || fail "the game did not stand still while paused ($changed pixels of the plane's rows changed)"
-hold p
-
-# The console: R and J held together open it, and its box shows at the top-left corner.
-hold r j
-sleep 0.3
-shot console
-[ "$(console_box_percent console)" -ge 80 ] || fail "no console box at the top-left corner after R and J"
+# The console: R and J held together open it (and pause the game), and its box shows at the top-left corner.
+hold_until 20 console_shown r j || fail "no console box at the top-left corner while R and J were held"
 [ "$(count_colour "$WORK/console.png" "$BAND" $DARK_BLUE)" -le 10 ] ||
     fail "a shield box in the plane's rows before the shield was raised"
 
 type_text shieldup
-sleep 0.3
-shot typed
+wait_until 20 command_shown || fail "no typed text in the console box"
 [ "$(console_box_percent typed)" -ge 60 ] || fail "the console box is gone while typing"
-[ "$(count_colour "$WORK/typed.png" "$CONSOLE_TEXT" $BLACK 40)" -ge 15 ] || fail "no typed text in the console box"
 
 # Enter runs the command and closes the console; the shield box outlines the plane in dark blue. The plane is out
-# of sight for a quarter of a second of each 2.2-second round of the screen, so a few shots are taken.
+# of sight for a quarter of a second of each 2.2-second round of the screen, so shots are taken until it shows.
 xdotool key Return
-shielded=""
-for attempt in 1 2 3 4 5 6 7 8; do
-    sleep 0.3
-    shot "shield$attempt"
-    if [ "$(count_colour "$WORK/shield$attempt.png" "$BAND" $DARK_BLUE)" -ge 40 ]; then
-        shielded=$attempt
-        break
-    fi
-done
-[ -n "$shielded" ] || fail "no dark-blue shield box in the plane's rows after \"shieldup\""
-[ "$(console_box_percent "shield$shielded")" -lt 20 ] || fail "the console box still shows after Enter"
+wait_until 20 shield_shown || fail "no dark-blue shield box in the plane's rows after \"shieldup\""
+[ "$(console_box_percent shield)" -lt 20 ] || fail "the console box still shows after Enter"
 
 # Enter has left the command and a carriage return in the console's text: "exit" needs a freshly opened console.
-hold r j
-sleep 0.3
-shot console2
-[ "$(console_box_percent console2)" -ge 80 ] || fail "no console box after R and J the second time"
-[ "$(count_colour "$WORK/console2.png" "$BAND" $DARK_BLUE)" -le 10 ] ||
+hold_until 20 console_shown r j || fail "no console box while R and J were held the second time"
+[ "$(count_colour "$WORK/console.png" "$BAND" $DARK_BLUE)" -le 10 ] ||
     fail "the shield box stays dark blue while the console is shown (it is drawn in the console's black then)"
 type_text exit
 xdotool key Return

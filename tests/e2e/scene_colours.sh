@@ -32,7 +32,7 @@ sky_in_sea=$(count_colour "$scene" 800x116+0+400 $SKY)
 strip=$(percent_like_picture "$scene" 800x84+0+516 "$PICTURES/Pic7.gif")
 [ "$strip" -ge 90 ] || fail "rows 516-599 match the bottom strip's picture in only $strip% of their pixels"
 
-hold Escape
-expect_end 15
+hold_until 15 game_ended Escape || fail "the game was still running 15 seconds after Escape"
+expect_end 5
 [ "$exit_status" -eq 0 ] || fail "Escape ended the game with status $exit_status"
 echo "PASS: sky, sea and bottom strip where they belong"
