@@ -125,6 +125,8 @@ TEST_F(MainLoopTest, PacketKindAndPlaceComeFromTheTwoDraws) {
         {0.5f, 0.5f, 410, 2},            // exactly 1.5: halves go to the even neighbour
         {0.5f, 0.8333f, 410, 2},         // just below 2.5
         {0.5f, 0.8334f, 410, 3},         // just above 2.5
+        {0.5f, 1.0f / 6, 410, 0},        // the draw is single, so r2 × 3 comes to exactly 0.5: even, kind 0
+        {0.5f, 5.0f / 6, 410, 2},        // and here to exactly 2.5: kind 2
         {0.99999994f, 0.99999994f, 800, 3},
     };
     for (const Case& c : cases) {

@@ -232,6 +232,8 @@ std::string Soak::Number(int low, int high) {
         " +7", " --3", " 1.2.3", " 0x1F", " 99999999999999999999999", " -32769", " 32768", " 65535",
         " \t12\n", " 0.0000000001",
     };
+    // More digits than a double can hold.
+    if (OneIn(40)) return (OneIn(2) ? " -1" : " 1") + std::string(400, '0');
     if (OneIn(2)) return odd[Below(std::size(odd))];
     return " " + std::to_string(low + static_cast<int>(Below(static_cast<uint32_t>(high - low + 1))));
 }
