@@ -94,7 +94,7 @@ int32_t Surface::BltFast(int32_t x, int32_t y, Surface& src, const Rect& srcRect
                                             [&](const InkRuns::Run& r) { return r.End <= srcRect.Left; });
             for (; run != runs.end() && run->Begin < srcRect.Right; ++run) {
                 const int begin = std::max(run->Begin, srcRect.Left), end = std::min(run->End, srcRect.Right);
-                for (int col = begin; col < end; ++col) to[col - srcRect.Left] = from[col];
+                std::copy(from + begin, from + end, to + (begin - srcRect.Left));
             }
         }
         return BltOk;

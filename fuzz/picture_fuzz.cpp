@@ -35,7 +35,9 @@ void Write(const std::filesystem::path& path, const uint8_t* data, size_t size) 
 void CheckRefusal(const PlatformError& error, const std::filesystem::path& file) {
     const std::string message = error.what();
     if (message.find('\n') != std::string::npos) Finding("a message of several lines: " + message);
-    if (message.find(file.string()) == std::string::npos) Finding("a message that does not name " + file.string() + ": " + message);
+    if (message.find(file.string()) == std::string::npos) {
+        Finding("a message that does not name " + file.string() + ": " + message);
+    }
 }
 
 }  // namespace

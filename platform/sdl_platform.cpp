@@ -38,6 +38,12 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder)
         SDL_Quit();
         throw PlatformError(message);
     }
+    // Without a display SDL would fall back to its invisible off-screen driver and the game would play unseen;
+    // unless the player names a driver, only real displays are tried. Wayland is asked only where it runs, so
+    // its probe prints nothing of its own on a machine without it.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const std::string message =
             "cannot open the display: the game needs a graphical display (X11 or Wayland)" + SdlSays();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,7 @@ struct Session {
     Game game;
 };
 
-// Weaves the plane to and fro above the submarine, which fires at it; Ctrl is held now and then.
+// Weaves the plane to and fro while the submarine fires at it; Ctrl is held now and then.
 void PlayAWhile(Session& s, int rounds) {
     for (int i = 0; i < rounds; ++i) {
         s.Frames(12, {vk::Right, vk::Ctrl});
@@ -279,7 +280,7 @@ std::vector<uint8_t> ExplosionOnTheSubmarine() {
     const auto weave = [&](int frame) { s.Frames(1, {(frame / 20) % 2 == 0 ? vk::Right : vk::Left}); };
     int frame = 0;
     for (; frame < 200 && s.game.SubLives == 3; ++frame) weave(frame);
-    if (s.game.SubLives == 3) throw PlatformError("the bomb never reached the submarine");
+    if (s.game.SubLives == 3) throw std::runtime_error("the bomb never reached the submarine");
     for (int pass = 0; pass < 10; ++pass) weave(frame++);
     return s.Shown();
 }
@@ -298,7 +299,7 @@ std::vector<uint8_t> LevelBanner() {
     };
     s.Frames(1, {vk::Right, vk::Ctrl});
     for (int frame = 0; frame < 300 && shown.empty(); ++frame) s.Frames(1, {vk::Left});
-    if (shown.empty()) throw PlatformError("the level banner never reached its size");
+    if (shown.empty()) throw std::runtime_error("the level banner never reached its size");
     return shown;
 }
 
@@ -323,7 +324,7 @@ std::vector<uint8_t> GameOverPanel() {
     for (int frame = 0; frame < 200 && !s.game.GameOver; ++frame) {
         s.Frames(1, {vk::Down, (frame / 20) % 2 == 0 ? vk::Right : vk::Left});
     }
-    if (!s.game.GameOver) throw PlatformError("the plane never went down");
+    if (!s.game.GameOver) throw std::runtime_error("the plane never went down");
     s.Frames(20);
     return s.Shown();
 }

@@ -45,14 +45,9 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-// The values the checks compare across one frame.
-struct Before {
-    uint8_t Lives = 0;
-};
-
 class Soak {
 public:
-    explicit Soak(uint32_t seed) : rng_(seed) {}
+    explicit Soak(uint32_t seed) : seed_(seed), rng_(seed) {}
 
     // Runs the frames; returns the process's exit status.
     int Run(long frames);
@@ -65,7 +60,7 @@ private:
     void MoveTicks();
     std::string Command();
     std::string Number(int low, int high);
-    std::optional<std::string> Check(const Before& before) const;
+    std::optional<std::string> Check(uint8_t livesBefore) const;
 
     bool OneIn(uint32_t n) { return n <= 1 || rng_() % n == 0; }
     uint32_t Below(uint32_t n) { return rng_() % n; }
@@ -75,11 +70,12 @@ private:
         return static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);
     }
 
+    uint32_t seed_;
     std::mt19937 rng_;
     std::unique_ptr<ScriptedPlatform> platform_;
     std::unique_ptr<Game> game_;
     int framesUntilNewKeys_ = 0;
-    int typingDuringBanner_ = 0;  // characters the banner's yields may still type this frame
+    int typingDuringBanner_ = 0;  // commands the banner's yields may still type in this frame
 };
 
 void Soak::StartGame() {
@@ -106,7 +102,7 @@ int Soak::Run(long frames) {
         StartGame();
         for (frame = 1; frame <= frames; ++frame) {
             ScriptFrame();
-            const Before before{game_->Lives};
+            const uint8_t livesBefore = game_->Lives;
             try {
                 game_->Frame();
             } catch (const ProgramEnd&) {
@@ -114,14 +110,14 @@ int Soak::Run(long frames) {
                 StartGame();
                 continue;
             }
-            if (auto fault = Check(before)) {
-                std::fprintf(stderr, "soak: frame %ld: %s\n", frame, fault->c_str());
+            if (auto fault = Check(livesBefore)) {
+                std::fprintf(stderr, "soak: seed %u, frame %ld: %s\n", seed_, frame, fault->c_str());
                 return 1;
             }
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "soak: frame %ld: the game failed: %s (console text \"%s\")\n", frame, e.what(),
-                     game_ ? Printable(game_->ConsoleText).c_str() : "");
+        std::fprintf(stderr, "soak: seed %u, frame %ld: the game failed: %s (console text \"%s\")\n", seed_, frame,
+                     e.what(), game_ ? Printable(game_->ConsoleText).c_str() : "");
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -186,7 +182,7 @@ void Soak::TypeSomething() {
             for (uint32_t n = 1 + Below(12); n > 0; --n) p.Typed.push_back(static_cast<int16_t>(Below(256)));
             break;
         default: {
-            // Codes the keyboard never sends.
+            // Codes past the ends of the code page, and control characters.
             static constexpr int16_t odd[] = {-1, 0, 256, 300, -32768, 32767, 229, 197, 127, 9, 10};
             p.Typed.push_back(odd[Below(std::size(odd))]);
             if (OneIn(2)) p.Typed.push_back(Enter);
@@ -249,7 +245,7 @@ void Soak::MoveTicks() {
 }
 
 // The bounds the game record keeps between frames.
-std::optional<std::string> Soak::Check(const Before& before) const {
+std::optional<std::string> Soak::Check(uint8_t livesBefore) const {
     const Game& g = *game_;
     std::ostringstream fault;
     auto finite = [&](const char* name, double v) {
@@ -264,11 +260,13 @@ std::optional<std::string> Soak::Check(const Before& before) const {
     finite("BombReload", g.BombReload);
 
     // Lives grows by one packet at most, or is refilled to 10; anything more is a wrap below zero.
-    const int mostLives = std::max<int>(before.Lives, 10) + 1;
-    if (g.Lives > mostLives) fault << "Lives went from " << int{before.Lives} << " to " << int{g.Lives} << "; ";
+    const int mostLives = std::max<int>(livesBefore, 10) + 1;
+    if (g.Lives > mostLives) fault << "Lives went from " << int{livesBefore} << " to " << int{g.Lives} << "; ";
     if (g.SubLives < 1 || g.SubLives > 3) fault << "SubLives is " << int{g.SubLives} << "; ";
     if (g.LasersLeft < 0) fault << "LasersLeft is " << g.LasersLeft << "; ";
-    if (!(g.BombsLeft >= 0) || g.BombsLeft != std::floor(g.BombsLeft)) fault << "BombsLeft is " << g.BombsLeft << "; ";
+    if (!(g.BombsLeft >= 0) || g.BombsLeft != std::floor(g.BombsLeft)) {
+        fault << "BombsLeft is " << g.BombsLeft << "; ";
+    }
     if (g.BombReload != 40 && g.BombReload != 5) fault << "BombReload is " << g.BombReload << "; ";
     // Past level 60 the fire interval reaches 5 and the program ends.
     if (!(g.SubFireInterval > 5)) fault << "SubFireInterval is " << g.SubFireInterval << " and the game goes on; ";
@@ -290,7 +288,9 @@ std::optional<std::string> Soak::Check(const Before& before) const {
             const Shot& s = shots[i];
             if (!s.Active) continue;
             if (s.Y < -height) fault << pool << " " << i << " is active above the screen at " << s.Y << "; ";
-            if (s.ClipY != std::min<int16_t>(s.Y, 0)) fault << pool << " " << i << " has ClipY " << s.ClipY << " at Y " << s.Y << "; ";
+            if (s.ClipY != std::min<int16_t>(s.Y, 0)) {
+                fault << pool << " " << i << " has ClipY " << s.ClipY << " at Y " << s.Y << "; ";
+            }
         }
     };
     upward("enemy missile", g.EnemyShots, g.SpriteH[3]);

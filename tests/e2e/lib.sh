@@ -71,8 +71,12 @@ start_xvfb() {
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# Built with AddressSanitizer, the game runs here without its leak check: the GL driver that SDL loads for a
+# window (Mesa's, on Xvfb) keeps two small blocks, and SDL unloads it before the check, so no suppression can name
+# it. Our own code's leaks are checked by the unit suites, SDL's window platform among them; every other error
+# AddressSanitizer finds still ends the game with a failing status.
 start_game() {
-    "$GAME" >"$WORK/game.out" 2>"$WORK/game.err" &
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$GAME" >"$WORK/game.out" 2>"$WORK/game.err" &
     game_pid=$!
 }
 
@@ -144,11 +148,18 @@ wait_until() {
     done
 }
 
+# Lets go of the keys and gives the game a few frames to see them up: a key pressed again at once would look held
+# throughout, and P, for one, acts only on a new press.
+release() {
+    xdotool keyup "$@"
+    sleep "$HOLD"
+}
+
 # Holds the keys (xdotool key names) down together for a few frames, then lets go.
 hold() {
     xdotool keydown "$@"
     sleep "$HOLD"
-    xdotool keyup "$@"
+    release "$@"
 }
 
 # Holds the keys down until CHECK succeeds (for up to SECONDS), then lets go; fails when it never does. The game
@@ -160,7 +171,7 @@ hold_until() {
     xdotool keydown "$@"
     local status=0
     wait_until "$seconds" $check || status=$?
-    xdotool keyup "$@"
+    release "$@"
     return "$status"
 }
 
