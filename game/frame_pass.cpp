@@ -123,13 +123,7 @@ void Game::DrawLaser() {
     // One beam can take the submarine and any number of bases in the same pass, even the pass it ended in.
     for (int j = 0; j < BaseSlotsSearched; ++j) {
         MissilBase& base = Bases[j];
-        if (base.Active && base.X > PlaneX && base.X < PlaneX + SpriteW[8] && base.Y < LaserY) {
-            base.Active = false;
-            const int16_t y = ToInt16(base.Y - SpriteH[8] / 2.0);
-            const bool noLevel = false;
-            const int16_t small = 0;
-            Spreng(base.X, y, noLevel, small);
-        }
+        if (base.Active && base.X > PlaneX && base.X < PlaneX + SpriteW[8] && base.Y < LaserY) BlowUpBase(base);
     }
 }
 

@@ -194,6 +194,7 @@ private:
     void StepExplosions();
     void DrawGameOverPanel();
     void BlowUpSub();
+    void BlowUpBase(MissilBase& base);
     void JumpToLevel(double number);
 
     Platform& platform_;

@@ -61,9 +61,7 @@ void Game::Frame() {
             if (DiveTimer == 0) {
                 const float r = os.Rnd();
                 const int16_t x = ToInt16(static_cast<float>(DiveX) + r * static_cast<float>(SpriteW[1]));
-                const bool noLevel = false;
-                const int16_t small = 0;
-                Spreng(x, DiveY, noLevel, small);
+                Spreng(x, DiveY, false, 0);
                 DiveTimer = 3;
                 --DiveLeft;
             } else {
@@ -73,9 +71,7 @@ void Game::Frame() {
                 // The crash: a big explosion on the sea, the plane parked out of sight, and the game is over.
                 const int16_t x = ToInt16(PlaneX);
                 const int16_t y = static_cast<int16_t>(ScreenH() - 200 - 200 / 2);
-                const bool noLevel = false;
-                const int16_t big = 1;
-                Spreng(x, y, noLevel, big);
+                Spreng(x, y, false, 1);
                 PlaneX = -10.0 * SpriteW[1];
                 GameOver = true;
                 DiveLeft = 0;
@@ -126,8 +122,7 @@ void Game::Frame() {
         // a dive runs and after the game is over.
         if (PlaneY > SkyRect.Bottom - 200 + 20) {
             Lives = 0;
-            const bool tooLow = true;
-            Lose(tooLow);
+            Lose(true);
         }
 
         if (SubX > BaseDeployX && BasesToDeploy > 0 && !NoBases) {

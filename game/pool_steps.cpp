@@ -20,9 +20,7 @@ void Game::StepBombs() {
             bomb.Active = false;
             const int16_t x = ToInt16(bomb.X - static_cast<double>(SpriteW[3]));
             const int16_t y = ToInt16(bomb.Y - 2.0 * SpriteH[2]);
-            const bool noLevel = false;
-            const int16_t small = 0;
-            Spreng(x, y, noLevel, small);
+            Spreng(x, y, false, 0);
             UbåtLoseLife();
         }
 
@@ -31,11 +29,7 @@ void Game::StepBombs() {
             MissilBase& base = Bases[j];
             if (base.Active && base.X > bomb.X - SpriteW[8] - SpriteW[3] && base.X < bomb.X + SpriteW[8] &&
                 base.Y < bomb.Y) {
-                base.Active = false;
-                const int16_t y = ToInt16(base.Y - SpriteH[8] / 2.0);
-                const bool noLevel = false;
-                const int16_t small = 0;
-                Spreng(base.X, y, noLevel, small);
+                BlowUpBase(base);
             }
         }
     }
@@ -71,11 +65,8 @@ void Game::StepUpwardShots(std::span<Shot> pool, const UpwardShotRules& rules) {
         if (shot.X > PlaneX && shot.X < PlaneX + SpriteW[1] && shot.Y - height < PlaneY && shot.Y > PlaneY) {
             shot.Active = false;
             const int16_t y = ToInt16(shot.Y - static_cast<double>(rules.explosionRise));
-            const bool noLevel = false;
-            const int16_t small = 0;
-            Spreng(shot.X, y, noLevel, small);
-            const bool hit = false;
-            Lose(hit);
+            Spreng(shot.X, y, false, 0);
+            Lose(false);
         }
 
         if (rules.follows) {
@@ -117,14 +108,11 @@ void Game::StepPacket() {
             case 1: BombsLeft = BombsLeft + 5; break;
             case 2: LasersLeft = ToInt16(LasersLeft + 2.0); break;
             case 3: {
-                const bool hit = false;
-                Lose(hit);
+                Lose(false);
                 // The bad packet bursts on the plane, where the player sees it.
                 const int16_t x = ToInt16(RoundHalfEven(PlaneX) + 30);
                 const int16_t y = ToInt16(PlaneY - 31.0);
-                const bool noLevel = false;
-                const int16_t small = 0;
-                Spreng(x, y, noLevel, small);
+                Spreng(x, y, false, 0);
                 break;
             }
             default: break;

@@ -65,14 +65,14 @@ void Game::DrawGameOverPanel() {
 void Game::BlowUpSub() {
     // Four explosions along the submarine; only the first carries the level change, which comes when it ends.
     const int16_t y = static_cast<int16_t>(SubY - 25);
-    const int16_t small = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int16_t x = ToInt16(RoundHalfEven(SubX) + 50.0 * k);
-        const bool carriesLevel = k == 0;
-        Spreng(x, y, carriesLevel, small);
-    }
+    for (int k = 0; k < 4; ++k) Spreng(ToInt16(RoundHalfEven(SubX) + 50.0 * k), y, k == 0, 0);
     // Back far off the left edge.
     SubX = -SpriteW[2] * 2.5;
+}
+
+void Game::BlowUpBase(MissilBase& base) {
+    base.Active = false;
+    Spreng(base.X, ToInt16(base.Y - SpriteH[8] / 2.0), false, 0);
 }
 
 void Game::UbåtLoseLife() {
