@@ -99,6 +99,24 @@ TEST_F(SurfaceTest, CopiesLeaveOutWhiteOnlyWhenKeyed) {
     }
 }
 
+// A strip of frames, as the explosions are: one frame cut from its middle, then the same after the picture
+// itself was drawn on, which a keyed copy must follow.
+TEST_F(SurfaceTest, KeyedCopyOfOneFrameFromAStripFollowsLaterChangesToThePicture) {
+    auto strip = Make(12, 2, White);
+    for (int frame = 0; frame < 3; ++frame) Put(*strip, frame * 4 + frame, frame % 2, Red);  // (0,0) (5,1) (10,0)
+    strip->SetColorKey(ColorKeySrcBlt, {0xFFFFFF, 0xFFFFFF});
+    auto dst = Make(6, 4, SkyPixel);
+    ASSERT_EQ(dst->BltFast(1, 1, *strip, {4, 0, 8, 2}, BltSrcColorKey), BltOk);
+    ExpectPixels(*dst, [](int x, int y) -> uint16_t { return x == 2 && y == 2 ? Red : SkyPixel; });
+
+    ASSERT_NE(strip->Pixels(), nullptr) << "a keyed picture keeps its pixels readable after a keyed copy";
+    Put(*strip, 7, 0, Blue);
+    Put(*strip, 5, 1, White);
+    ASSERT_EQ(dst->BltFast(1, 1, *strip, {4, 0, 8, 2}, BltSrcColorKey), BltOk);
+    EXPECT_EQ(dst->Pixel(4, 1), Blue);
+    EXPECT_EQ(dst->Pixel(2, 2), Red) << "the earlier copy's pixel stays; the new white one is left out";
+}
+
 TEST_F(SurfaceTest, CopiesReachingOutsideEitherSurfaceAreRefusedWhole) {
     struct Case {
         const char* name;
