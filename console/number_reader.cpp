@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace sjoslag {
@@ -31,9 +32,10 @@ double ReadNumber(std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
-        // Too many digits for a double: huge if the whole part has any weight, else too small to tell from 0.
+        // Too many digits for a double: the largest one if the whole part has any weight, else too small to tell
+        // from 0. Never infinity: every position in the record stays a number.
         const std::string whole = kept.substr(0, kept.find('.'));
-        value = whole.find_first_not_of('0') != std::string::npos ? HUGE_VAL : 0.0;
+        value = whole.find_first_not_of('0') != std::string::npos ? std::numeric_limits<double>::max() : 0.0;
     }
     return negative ? -value : value;
 }

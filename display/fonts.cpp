@@ -76,8 +76,10 @@ const TextMask& FontCache::Render(const FontSpec& spec, const std::string& text)
     TTF_Font* font = Open(spec.Face, pixels);
     TextMask mask;
     mask.Height = TTF_FontHeight(font);
-    if (!text.empty()) {
-        const std::string utf8 = Cp1252ToUtf8(text);
+    const std::string utf8 = Cp1252ToUtf8(text);
+    int width = 0;
+    // A text of nothing but zero-width characters (a soft hyphen, a NUL) has no ink, and SDL_ttf will not render it.
+    if (!utf8.empty() && TTF_SizeUTF8(font, utf8.c_str(), &width, nullptr) == 0 && width > 0) {
         SDL_Surface* ink = TTF_RenderUTF8_Solid(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
         if (!ink) throw PlatformError(std::string("cannot render text: ") + TTF_GetError());
         // A solid rendering is 8-bit palettized: index 0 is the background, any other index is ink.

@@ -61,9 +61,13 @@ constexpr int64_t MaxPixels = int64_t{1} << 24;
 [[noreturn]] void Fail(const std::filesystem::path& gif, const std::string& cause) {
     throw PlatformError("cannot load the picture " + gif.string() + ": " + cause);
 }
-[[noreturn]] void FailGif(const std::filesystem::path& gif, int error, const char* otherwise) {
+
+// giflib's word for what went wrong. A file that ends early is "failed to read" to giflib, and one cut off in
+// its header gives no code at all: both are said plainly.
+std::string GifCause(int error) {
+    if (error == D_GIF_ERR_READ_FAILED || error == 0) return "the file ends too early: it is cut short or damaged";
     const char* text = GifErrorString(error);
-    Fail(gif, text ? text : otherwise);
+    return text ? text : "corrupt GIF data (giflib error " + std::to_string(error) + ")";
 }
 
 bool PlausibleSize(int width, int height) {
@@ -84,12 +88,12 @@ FirstImage ReadFirstImage(const std::filesystem::path& gif, GifFileType* file) {
     bool controlSeen = false;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(file, &type) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+        if (DGifGetRecordType(file, &type) != GIF_OK) Fail(gif, GifCause(file->Error));
         if (type == TERMINATE_RECORD_TYPE) Fail(gif, "the file holds no image");
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(file, &code, &block) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+            if (DGifGetExtension(file, &code, &block) != GIF_OK) Fail(gif, GifCause(file->Error));
             // Only the first control block counts; one of the wrong length gives no transparency.
             if (code == GRAPHICS_EXT_FUNC_CODE && block && !controlSeen) {
                 controlSeen = true;
@@ -100,12 +104,12 @@ FirstImage ReadFirstImage(const std::filesystem::path& gif, GifFileType* file) {
                 }
             }
             while (block) {
-                if (DGifGetExtensionNext(file, &block) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+                if (DGifGetExtensionNext(file, &block) != GIF_OK) Fail(gif, GifCause(file->Error));
             }
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) Fail(gif, "corrupt GIF data");
-        if (DGifGetImageDesc(file) != GIF_OK) FailGif(gif, file->Error, "corrupt GIF data");
+        if (DGifGetImageDesc(file) != GIF_OK) Fail(gif, GifCause(file->Error));
         image.desc = file->Image;
         const GifImageDesc& d = image.desc;
         if (d.Left < 0 || d.Top < 0 || d.Width <= 0 || d.Height <= 0 || d.Left + d.Width > file->SWidth ||
@@ -115,7 +119,7 @@ FirstImage ReadFirstImage(const std::filesystem::path& gif, GifFileType* file) {
         image.pixels.resize(static_cast<size_t>(d.Width) * d.Height);
         auto readRow = [&](int y) {
             if (DGifGetLine(file, image.pixels.data() + static_cast<size_t>(y) * d.Width, d.Width) != GIF_OK) {
-                FailGif(gif, file->Error, "corrupt GIF data");
+                Fail(gif, GifCause(file->Error));
             }
         };
         if (d.Interlace) {
@@ -141,7 +145,7 @@ void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::pa
     }
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> file(DGifOpenFileName(gif.c_str(), &error));
-    if (!file) FailGif(gif, error, "not a GIF file");
+    if (!file) Fail(gif, GifCause(error));
     const int width = file->SWidth, height = file->SHeight;
     if (!PlausibleSize(width, height)) Fail(gif, "impossible picture size");
 

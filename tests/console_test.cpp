@@ -1,6 +1,8 @@
 // Tests of the hidden console: typing, Backspace and Enter, every command, number reading and level jumps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cfloat>
 #include <functional>
 #include <string>
@@ -246,11 +248,23 @@ TEST_F(ConsoleTest, OutOfRangeLevelsSaturate) {
 TEST_F(ConsoleTest, HugeNumbersMoveThePlaneAndSubmarineWithoutFailing) {
     const std::string nines(400, '9');
     Run("setpos fly " + nines);
-    EXPECT_GE(game.PlaneX, DBL_MAX);
+    EXPECT_EQ(game.PlaneX, DBL_MAX);
     Run("setpos ub\xE5t -" + nines);
-    EXPECT_LE(game.SubX, -DBL_MAX);
+    EXPECT_EQ(game.SubX, -DBL_MAX) << "the largest number, never infinity";
     // The game plays on: the plane wraps and the submarine is drawn nowhere.
     Frames(2);
+    EXPECT_TRUE(std::isfinite(game.SubX));
+}
+
+// Some characters have no width at all; the console shows them as nothing rather than failing to draw.
+TEST_F(ConsoleTest, ZeroWidthCharactersInTheConsoleDrawNothing) {
+    for (int16_t code : {173, 0}) {
+        SCOPED_TRACE(code);
+        game.ConsoleOpen = true;
+        game.ConsoleText.clear();
+        game.KeyPress(code);
+        EXPECT_NO_THROW(game.Draw());
+    }
 }
 
 TEST_F(ConsoleTest, ASecondEnterRunsOnlyAPrefixCommandAgain) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once as built for play, once under AddressSanitizer and UBSan.
+# Sets up, builds and runs every test: as built for play, under AddressSanitizer and UBSan, and the fuzzers briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -13,3 +13,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSJOSLAG_SANITIZE=ON -DSJ
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# The fuzzers, briefly: the console's typing and the picture loaders against malformed files.
+fuzz/run.sh 30
