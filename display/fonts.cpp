@@ -67,20 +67,20 @@ TTF_Font* FontCache::Open(const std::string& face, int pixels) {
     return font;
 }
 
-const TextMask& FontCache::Render(const FontSpec& spec, const std::string& text) {
-    const int pixels = PixelSize(spec.Size);
-    auto key = std::make_tuple(spec.Face, pixels, text);
+const TextMask& FontCache::Render(const FontSpec& font, const std::string& text) {
+    const int pixels = PixelSize(font.Size);
+    auto key = std::make_tuple(font.Face, pixels, text);
     if (auto it = rendered_.find(key); it != rendered_.end()) return it->second;
     if (rendered_.size() >= MaxRenderedTexts) rendered_.clear();
 
-    TTF_Font* font = Open(spec.Face, pixels);
+    TTF_Font* ttf = Open(font.Face, pixels);
     TextMask mask;
-    mask.Height = TTF_FontHeight(font);
+    mask.Height = TTF_FontHeight(ttf);
     const std::string utf8 = Cp1252ToUtf8(text);
     int width = 0;
     // A text of nothing but zero-width characters (a soft hyphen, a NUL) has no ink, and SDL_ttf will not render it.
-    if (!utf8.empty() && TTF_SizeUTF8(font, utf8.c_str(), &width, nullptr) == 0 && width > 0) {
-        SDL_Surface* ink = TTF_RenderUTF8_Solid(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!utf8.empty() && TTF_SizeUTF8(ttf, utf8.c_str(), &width, nullptr) == 0 && width > 0) {
+        SDL_Surface* ink = TTF_RenderUTF8_Solid(ttf, utf8.c_str(), SDL_Color{255, 255, 255, 255});
         if (!ink) throw PlatformError(std::string("cannot render text: ") + TTF_GetError());
         // A solid rendering is 8-bit palettized: index 0 is the background, any other index is ink.
         mask.Width = ink->w;
