@@ -37,14 +37,6 @@ protected:
         }
         return n;
     }
-
-    std::vector<Explosion> ActiveExplosions() const {
-        std::vector<Explosion> active;
-        for (const Explosion& e : game.Explosions) {
-            if (e.Active) active.push_back(e);
-        }
-        return active;
-    }
 };
 
 TEST_F(FramePassTest, SkySeaAndStrip) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "game/game.h"
 #include "platform/scripted_platform.h"
@@ -29,6 +30,15 @@ protected:
     }
     // A pixel of the frame last drawn. Draw flips at its end, so the finished frame is on the primary surface.
     uint16_t Shown(int x, int y) const { return game.Primary->Pixel(x, y); }
+
+    // The running explosions, lowest slot first.
+    std::vector<Explosion> ActiveExplosions() const {
+        std::vector<Explosion> active;
+        for (const Explosion& e : game.Explosions) {
+            if (e.Active) active.push_back(e);
+        }
+        return active;
+    }
 
     ScriptedPlatform platform;
     Game game;

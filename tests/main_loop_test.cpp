@@ -17,14 +17,6 @@ protected:
 
     // The packet timer has exactly ten seconds left, so no packet (and no random draw) comes.
     void NoPacketYet() { game.NextPacketTime = platform.Ticks + 10000; }
-
-    std::vector<Explosion> ActiveExplosions() const {
-        std::vector<Explosion> active;
-        for (const Explosion& e : game.Explosions) {
-            if (e.Active) active.push_back(e);
-        }
-        return active;
-    }
 };
 
 TEST_F(MainLoopTest, HoldingPTogglesThePauseOncePerPress) {

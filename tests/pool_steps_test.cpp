@@ -33,13 +33,6 @@ protected:
     void Passes(int n) {
         for (int i = 0; i < n; ++i) game.Draw();
     }
-    std::vector<Explosion> ActiveExplosions() const {
-        std::vector<Explosion> active;
-        for (const Explosion& e : game.Explosions) {
-            if (e.Active) active.push_back(e);
-        }
-        return active;
-    }
     int ActiveEnemyShots() const {
         int n = 0;
         for (const Shot& s : game.EnemyShots) n += s.Active ? 1 : 0;

@@ -11,14 +11,6 @@ namespace {
 
 class RulesTest : public GameTest {
 protected:
-    std::vector<Explosion> ActiveExplosions() const {
-        std::vector<Explosion> active;
-        for (const Explosion& e : game.Explosions) {
-            if (e.Active) active.push_back(e);
-        }
-        return active;
-    }
-
     std::vector<uint16_t> PanelPixels() const {
         std::vector<uint16_t> pixels;
         for (int y = 0; y < 100; ++y) {
