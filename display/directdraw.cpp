@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "display/fonts.h"
+#include "display/pictures.h"
 
 namespace sjoslag {
 
@@ -43,10 +44,6 @@ std::shared_ptr<Surface> DirectDraw7::CreateSurface(const SurfaceDesc& desc) {
 }
 
 namespace {
-// The largest bitmap we agree to read: the game's largest picture is 6401 x 182.
-constexpr int64_t MaxSide = 16384;
-constexpr int64_t MaxPixels = int64_t{1} << 24;
-
 // SDL_LoadBMP makes a surface of whatever size the header claims before it reads a pixel, so a damaged header
 // could ask for gigabytes. The size is read from the header first, and an impossible one refused.
 void CheckBitmapSize(const std::filesystem::path& bitmap) {
@@ -64,7 +61,7 @@ void CheckBitmapSize(const std::filesystem::path& bitmap) {
     const bool os2 = le32(14) == 12;
     const int64_t width = std::abs(os2 ? le16(18) : le32(18));
     const int64_t height = std::abs(os2 ? le16(20) : le32(22));
-    if (width > MaxSide || height > MaxSide || width * height > MaxPixels) {
+    if (!PlausiblePictureSize(width, height)) {
         throw PlatformError("cannot read the bitmap " + bitmap.string() + ": impossible picture size " +
                             std::to_string(width) + " x " + std::to_string(height));
     }

@@ -53,11 +53,6 @@ struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
-// The largest picture we agree to decode. The game's largest is 6401 x 182; a damaged file may claim 65535 x
-// 65535, and nothing is allocated for it before its size has passed this test.
-constexpr int MaxSide = 16384;
-constexpr int64_t MaxPixels = int64_t{1} << 24;
-
 [[noreturn]] void Fail(const std::filesystem::path& gif, const std::string& cause) {
     throw PlatformError("cannot load the picture " + gif.string() + ": " + cause);
 }
@@ -70,10 +65,6 @@ std::string GifCause(int error) {
     return text ? text : "corrupt GIF data (giflib error " + std::to_string(error) + ")";
 }
 
-bool PlausibleSize(int width, int height) {
-    return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide &&
-           static_cast<int64_t>(width) * height <= MaxPixels;
-}
 
 // The first image of the file, its pixels as colour indices row by row, and the transparent index of the
 // graphics control block in front of it (NO_TRANSPARENT_COLOR when there is none). Later images are not read.
@@ -136,6 +127,11 @@ FirstImage ReadFirstImage(const std::filesystem::path& gif, GifFileType* file) {
 }
 }  // namespace
 
+bool PlausiblePictureSize(int64_t width, int64_t height) {
+    constexpr int64_t MaxSide = 16384, MaxPixels = int64_t{1} << 24;
+    return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide && width * height <= MaxPixels;
+}
+
 void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::path& bitmap) {
     // giflib only says "open failed"; ask the file system first for a clearer cause.
     if (FILE* probe = std::fopen(gif.c_str(), "rb")) {
@@ -147,7 +143,7 @@ void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::pa
     std::unique_ptr<GifFileType, GifCloser> file(DGifOpenFileName(gif.c_str(), &error));
     if (!file) Fail(gif, GifCause(error));
     const int width = file->SWidth, height = file->SHeight;
-    if (!PlausibleSize(width, height)) Fail(gif, "impossible picture size");
+    if (!PlausiblePictureSize(width, height)) Fail(gif, "impossible picture size");
 
     const FirstImage image = ReadFirstImage(gif, file.get());
     const GifImageDesc& desc = image.desc;

@@ -1,6 +1,7 @@
 // Picture files: GIF decoding and the private temporary bitmap each picture passes through at start-up.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace sjoslag {
@@ -21,6 +22,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Whether a picture of this size is one we agree to hold. The game's largest is 6401 x 182; a damaged file may
+// claim 65535 x 65535, and the loaders allocate nothing before its size has passed this test.
+bool PlausiblePictureSize(int64_t width, int64_t height);
 
 // Decodes the GIF file's first image and writes it to the bitmap file as a 24-bit BMP.
 // Throws PlatformError naming the file and the cause when the picture is missing, unreadable or corrupt.
