@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's executable: runs the game in a window through SDL2 and reports a failure in one line.
 #include <cstdio>
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmarks of the frame pass at a typical and at the worst legal load, and of start-up to the first frame,
 // each beside the memory floor: memset and memcpy over the bytes that the same work writes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmarks of the graphics layer's copies and fills, each beside a plain memset or memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 

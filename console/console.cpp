@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hidden console: typed characters collect in ConsoleText, and Enter runs them as a command.
 #include "console/number_reader.h"
 #include "game/game.h"

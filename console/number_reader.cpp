@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a number from the console's text.
 #include "console/number_reader.h"
 

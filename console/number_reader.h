@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a number from the console's text: blanks anywhere, a sign, digits and one decimal point.
 #pragma once
 

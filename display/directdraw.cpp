@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display objects: taking the screen through the platform and making surfaces, also from bitmap files.
 #include "display/directdraw.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display objects: the DirectX root object, the display driver object and the surface descriptions they take.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts for the game's texts: fontconfig finds the file, SDL2_ttf renders crisp (unsmoothed) ink, kept as runs.
 #include "display/fonts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts for the game's texts: found through fontconfig by face name, opened per size, rendered to runs of ink.
 #pragma once
 

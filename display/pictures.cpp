@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files: giflib decodes a GIF's first image, SDL writes it as a bitmap into a private temporary file.
 #include "display/pictures.h"
 

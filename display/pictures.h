@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files: GIF decoding and the private temporary bitmap each picture passes through at start-up.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and shut-down: the display, the surfaces, the eleven pictures and the fixed tables; and Unload.
 #include "display/pictures.h"
 #include "game/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing surface: SDL surfaces of RGB565 pixels, with our own copies, fills, boxes, circles, lines and text.
 #include "display/surface.h"
 

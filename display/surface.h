@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drawing surface of 16-bit RGB565 pixels with its drawing state: blits, fills, boxes, circles, lines and text.
 #pragma once
 

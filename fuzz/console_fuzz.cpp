@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: bytes typed into the console of a running game, with a frame of the main loop now and then.
 //
 // One game is started once and plays on from input to input; when the program ends (a command like "exit", a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: any bytes as a picture file, through the GIF loader or as a bitmap into a surface.
 //
 // The first byte chooses: even, the rest is a GIF file that SaveGifAsBitmap turns into a bitmap, which

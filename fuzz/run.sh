@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the two libFuzzer targets with clang in build-fuzz and runs each for SECONDS (default 30).
 #   fuzz/run.sh [SECONDS]
 # The seed corpus in fuzz/corpus/<target> is only read; what the fuzzer learns goes to build-fuzz/corpus/<target>,

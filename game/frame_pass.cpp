@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame pass: sky, sea, counters, console, plane, submarine, shield, panel, laser and banner, then the flip.
 #include "game/game.h"
 #include "game/numbers.h"

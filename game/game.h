@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game: its one record of state, its pools, and every procedure of the window object that plays it.
 #pragma once
 

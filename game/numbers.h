@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's number conversions: rounding half to even, and saturating stores into 32-, 16- and 8-bit fields.
 #pragma once
 

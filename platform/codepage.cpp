@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-1252 conversions: the code page's table, a UTF-8 decoder and encoder, and lower-casing.
 #include "platform/codepage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows-1252, the code page of typed characters and of the console's text: conversion to and from Unicode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's virtual-key codes translated to the physical keys that answer them.
 #include "platform/keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame pacer: a schedule of frame times 1/60 s apart, kept by sleeping.
 #include "platform/pacer.h"
 

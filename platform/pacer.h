@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame pacer: lets the flip return at a steady 60 frames a second whatever the monitor's refresh rate.
 #pragma once
 

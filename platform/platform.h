@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's services as the game sees them: window, keys, events, time, randomness, files.
 #pragma once
 

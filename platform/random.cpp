@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's random generator: splitmix64 steps, 24 bits per draw.
 #include "platform/random.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's random generator: uniform single-precision draws in [0, 1), repeatable until reseeded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted platform: a run of the game with no window, driven frame by frame by a test or a tool.
 #include "platform/scripted_platform.h"
 

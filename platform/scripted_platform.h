@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform without a window: keys, typing, ticks and random draws come from a script, so runs are exact.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform for play on SDL2: window and renderer, sharp scaling, keys, typed text, ticks and frame pacing.
 #include "platform/sdl_platform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform for play: a full-screen SDL2 window, its renderer, the keyboard, the event queue and the clock.
 #pragma once
 

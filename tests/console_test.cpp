@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the hidden console: typing, Backspace and Enter, every command, number reading and level jumps.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tests that play the real game in a window under a private Xvfb (tests/e2e/*.sh), and the README's screenshots.
 set(E2E_DIR ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the frame pass's scene, read from the pixels of the shown frame: sky, sea, strip, counters, console,
 // plane and submarine at the edges, shield, panel, laser and banner; and what the laser beam hits.
 #include <gtest/gtest.h>

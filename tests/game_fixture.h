@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A started game on the scripted platform, with the built pictures, for tests that drive frames and read pixels.
 #pragma once
 

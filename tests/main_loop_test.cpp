@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the main loop: the keys, the packet and homing timers, the plane's flight and wrap, the crash and the dive.
 #include <gtest/gtest.h>
 

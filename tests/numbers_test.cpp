@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the number conversions: rounding half to even, and stores that stop at a field's bounds.
 #include <gtest/gtest.h>
 

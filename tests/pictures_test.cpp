@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the picture maker: the sizes of the eleven GIFs, their colour keys, the mirrored plane, the explosion
 // strips, readable counter and console backgrounds, and how the maker fails.
 #include <gif_lib.h>

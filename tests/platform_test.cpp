@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the SDL2 platform: frame pacing, key translation, typed text in Windows-1252, and the event pump.
 #include <gtest/gtest.h>
 

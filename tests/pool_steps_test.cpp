@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the frame pass's pool steps: bombs, enemy and homing missiles, bases, the packet and the explosions.
 #include <gtest/gtest.h>
 

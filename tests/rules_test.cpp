@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the rules: a new game, the player's and the submarine's hits, the game-over panel and the level step.
 #include <gtest/gtest.h>
 

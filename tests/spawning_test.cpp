@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the pools and spawning: the lowest free slot, full pools, what each procedure fills in and clears.
 #include <gtest/gtest.h>
 

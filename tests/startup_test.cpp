@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of start-up and shut-down: the sprite surfaces, the picture files, the temporary bitmaps and Unload.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the graphics layer, read back pixel by pixel: copies, fills, boxes, circles, lines, text, colours, flip.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two whole games played headless from start-up: three bomb hits up to level 2, and a plane shot down to game over.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture maker: draws the game's eleven pictures as our own art and writes them as Pic0.gif ... Pic10.gif.
 //
 // Usage: make_pictures OUTDIR. Every picture is drawn procedurally (shapes with soft edges, gradients, shading,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's screenshots: chosen moments of headless games, drawn frame by frame and saved as PNG files.
 //
 // Usage: screenshots OUTDIR. Each picture comes from a game of its own on the scripted platform, steered by held

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The soak run: thousands of headless frames of random keys, typed commands and jumping ticks, checked after each.
 //
 //   soak [frames] [seed]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test: as built for play, under AddressSanitizer and UBSan, and the fuzzers briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."

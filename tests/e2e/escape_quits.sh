@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game starts in a window, keeps running, and ends with status 0 when Escape is held.
 source "$(dirname "$0")/lib.sh"
 

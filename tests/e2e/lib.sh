@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers for the tests that play the real game in a window: a private Xvfb, the game, held keys and screenshots.
 # Sourced by the test scripts; each script passes the game's executable as its first argument.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With no display to open, the game does not start: status 1 and one line on standard error saying that it
 # needs a display. Usage: no_display.sh GAME RUNTIME_DIR, RUNTIME_DIR being "unset" (as in a bare container,
 # where the Wayland client library complains about the missing runtime folder if it is asked) or "empty" (a

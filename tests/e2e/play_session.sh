@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A short game played with the keys: fly, bomb, laser, pause, the console with "shieldup", then "exit".
 # Real time is not frame-exact, so only what holds at any timing is checked: the counters change, a paused game
 # stands still, the console box shows, the shield box shows, and the command ends the game with status 0.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A screenshot of the running game: sky above row 400, the blue sea with its dark outline below, the bottom strip
 # (picture 7) from row 516 to the foot of the screen.
 source "$(dirname "$0")/lib.sh"
