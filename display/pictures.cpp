@@ -43,6 +43,24 @@ void TemporaryBitmap::Delete() {
     path_.clear();
 }
 
+std::filesystem::path FindPictureFolder(std::span<const std::filesystem::path> folders) {
+    constexpr int Pictures = 11;
+    std::string searched;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const std::filesystem::path& folder = folders[i];
+        bool holdsAll = true;
+        for (int picture = 0; picture < Pictures && holdsAll; ++picture) {
+            std::error_code ec;
+            holdsAll = std::filesystem::is_regular_file(folder / ("Pic" + std::to_string(picture) + ".gif"), ec);
+        }
+        if (holdsAll) return folder;
+        if (i > 0) searched += i + 1 == folders.size() ? " and " : ", ";
+        searched += folder.string();
+    }
+    throw PlatformError("cannot find the game's pictures (Pic0.gif to Pic10.gif) in " +
+                        (searched.empty() ? std::string("any folder: none was given") : searched));
+}
+
 namespace {
 struct GifCloser {
     void operator()(GifFileType* gif) const {

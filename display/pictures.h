@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace sjoslag {
 
@@ -27,6 +28,10 @@ private:
 // Whether a picture of this size is one we agree to hold. The game's largest is 6401 x 182; a damaged file may
 // claim 65535 x 65535, and the loaders allocate nothing before its size has passed this test.
 bool PlausiblePictureSize(int64_t width, int64_t height);
+
+// The first of the folders that holds all of the game's pictures, Pic0.gif to Pic10.gif. Throws PlatformError
+// naming every folder searched when none does.
+std::filesystem::path FindPictureFolder(std::span<const std::filesystem::path> folders);
 
 // Decodes the GIF file's first image and writes it to the bitmap file as a 24-bit BMP.
 // Throws PlatformError naming the file and the cause when the picture is missing, unreadable or corrupt.

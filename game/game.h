@@ -68,6 +68,8 @@ public:
     void Unload() override;
     // One typed character, a Windows-1252 code, for the console.
     void KeyPress(int16_t charCode) override;
+    // The window lost the keyboard: a running game pauses as P would pause it, and stays paused until P.
+    void Deactivate() override;
 
     // Start-up alone: display, surfaces, pictures, tables, NewGame. Load runs it and then the loop.
     void StartUp();

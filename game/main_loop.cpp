@@ -10,6 +10,12 @@ void Game::Load() {
     for (;;) Frame();
 }
 
+void Game::Deactivate() {
+    // A player who switched to another window is not playing: nothing moves until P is pressed again. A game
+    // that is over has nothing to pause, and a paused one (the console is open, say) stays as it is.
+    if (!GameOver && !Paused) Paused = true;
+}
+
 void Game::Frame() {
     Platform& os = platform_;
 

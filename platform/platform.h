@@ -39,6 +39,7 @@ public:
     virtual ~WindowEvents() = default;
     virtual void KeyPress(int16_t charCode) = 0;  // one typed character, as a Windows-1252 code
     virtual void Unload() = 0;                    // a request to close the window
+    virtual void Deactivate() = 0;                // the window lost the keyboard to another one
 };
 
 // The game's whole view of the operating system. Two implementations: SDL2 for play, scripted for tests and tools.

@@ -3,10 +3,12 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,22 +32,55 @@ void SleepNanoseconds(int64_t nanoseconds) { std::this_thread::sleep_for(std::ch
 // Displays sold as 60 Hz report 59 or 61 as well (59.94 Hz and rounding).
 bool IsSixtyHertz(int refreshRate) { return refreshRate >= 59 && refreshRate <= 61; }
 
+// Runs the action with the process's standard error caught in a temporary file. Whatever was written there is
+// passed on when the action succeeds and dropped when it fails: the libraries behind SDL print lines of their own
+// while they look for a display (a missing runtime folder, say), and the player is to read only ours.
+template <typename Action>
+bool QuietUnlessItWorks(Action action) {
+    std::fflush(stderr);
+    FILE* caught = std::tmpfile();
+    const int saved = caught ? dup(STDERR_FILENO) : -1;
+    if (saved < 0 || dup2(fileno(caught), STDERR_FILENO) < 0) {
+        if (saved >= 0) close(saved);
+        if (caught) std::fclose(caught);
+        return action();
+    }
+    const bool worked = action();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    if (worked) {
+        std::rewind(caught);
+        char buffer[4096];
+        size_t length = 0;
+        while ((length = std::fread(buffer, 1, sizeof buffer, caught)) > 0) std::fwrite(buffer, 1, length, stderr);
+    }
+    std::fclose(caught);
+    return worked;
+}
+
 }  // namespace
 
-SdlPlatform::SdlPlatform(std::filesystem::path programFolder)
-    : programFolder_(std::move(programFolder)), pacer_(SteadyNanoseconds, SleepNanoseconds) {
+SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settings)
+    : programFolder_(std::move(programFolder)),
+      settings_(std::move(settings)),
+      pacer_(SteadyNanoseconds, SleepNanoseconds) {
     if (SDL_Init(SDL_INIT_TIMER) != 0) {
         const std::string message = "cannot start SDL's timer" + SdlSays();
         SDL_Quit();
         throw PlatformError(message);
     }
     // Without a display SDL would fall back to its invisible off-screen driver and the game would play unseen;
-    // unless the player names a driver, only real displays are tried. Wayland is asked only where it runs, so
-    // its probe prints nothing of its own on a machine without it.
-    if (!SDL_getenv("SDL_VIDEODRIVER")) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // unless the player names a driver, only real displays are tried (an empty name names none). Wayland is asked
+    // only where it runs, so its probe prints nothing of its own on a machine without it. The hint shares its
+    // name with the environment variable, which wins over a hint of normal priority, even an empty one.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
+                                SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM",
+                                SDL_HINT_OVERRIDE);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!QuietUnlessItWorks([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
         const std::string message =
             "cannot open the display: the game needs a graphical display (X11 or Wayland)" + SdlSays();
         SDL_Quit();
@@ -82,16 +117,24 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
         throw PlatformError("cannot set the display mode " + mode + ": the game draws 16-bit pixels on a real size");
     }
 
-    // Full screen on the desktop: the display keeps its own mode and the renderer scales the game up to it.
-    // The window is made as large as the screen as well, so that it covers it even where no window manager
-    // acts on the full-screen request.
-    SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
-    SDL_GetDisplayBounds(0, &screen);
-    window_ = SDL_CreateWindow("Sjøslag", screen.x, screen.y, screen.w, screen.h,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   SDL_WINDOW_RESIZABLE);
+    width_ = width;
+    height_ = height;
+    if (settings_.FullScreen) {
+        // Full screen on the desktop: the display keeps its own mode and the renderer scales the game up to it.
+        // The window is made as large as the screen as well, so that it covers it even where no window manager
+        // acts on the full-screen request.
+        SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+        SDL_GetDisplayBounds(0, &screen);
+        window_ = SDL_CreateWindow("Sjøslag", screen.x, screen.y, screen.w, screen.h,
+                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       SDL_WINDOW_RESIZABLE);
+    } else {
+        const SDL_Rect size = WindowedSize(0);
+        window_ = SDL_CreateWindow("Sjøslag", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    }
     if (!window_) throw PlatformError("cannot open the game's window" + SdlSays());
-    fullScreen_ = true;
+    fullScreen_ = settings_.FullScreen;
 
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -100,8 +143,6 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
         throw PlatformError("cannot draw in the game's window, not even with SDL's software renderer" + SdlSays());
     }
 
-    width_ = width;
-    height_ = height;
     if (SDL_RenderSetLogicalSize(renderer_, width_, height_) != 0) {
         throw PlatformError("cannot scale the game's " + mode + " pixels to the window" + SdlSays());
     }
@@ -110,8 +151,19 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
     CreateFrameTexture();
     ChooseVsync();
 
-    SDL_ShowCursor(SDL_DISABLE);
+    SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
+}
+
+SDL_Rect SdlPlatform::WindowedSize(int display) const {
+    // The game's own size, or smaller at the same aspect where the screen's usable area is smaller.
+    SDL_Rect usable{0, 0, width_, height_};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return SDL_Rect{0, 0, width_, height_};
+    }
+    const double scale = std::min({1.0, static_cast<double>(usable.w) / width_,
+                                   static_cast<double>(usable.h) / height_});
+    return SDL_Rect{0, 0, std::max(1, static_cast<int>(width_ * scale)), std::max(1, static_cast<int>(height_ * scale))};
 }
 
 std::intptr_t SdlPlatform::WindowHandle() const {
@@ -141,6 +193,8 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     if (!std::exchange(unloadSent, true)) events.Unload();
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    events.Deactivate();
                 } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                     ChooseVsync();
                 }
@@ -222,7 +276,8 @@ void SdlPlatform::ToggleFullScreen() {
         if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
         // A window on the desktop at the game's own size, with a frame to move and close it by.
         SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowSize(window_, width_, height_);
+        const SDL_Rect size = WindowedSize(std::max(0, SDL_GetWindowDisplayIndex(window_)));
+        SDL_SetWindowSize(window_, size.w, size.h);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_ShowCursor(SDL_ENABLE);
         fullScreen_ = false;

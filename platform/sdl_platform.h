@@ -4,20 +4,34 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/pacer.h"
 #include "platform/platform.h"
 
+struct SDL_Rect;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace sjoslag {
 
+// How the game's 800 × 600 pixels are scaled to the window. Sharp: nearest neighbour to a whole multiple, then
+// smoothly down to the window; smooth: one smooth pass; nearest: one nearest-neighbour pass.
+enum class Scaling { Measured, Sharp, Smooth, Nearest };
+
+// What the player chose on the command line.
+struct SdlSettings {
+    bool FullScreen = true;             // false: a window of the game's size, made smaller where the screen is
+    std::string Renderer;               // SDL's name of a render driver; empty: the best one that works
+    Scaling Scale = Scaling::Measured;  // Measured: chosen by what the renderer can afford
+    bool Rumble = true;                 // gamepads rumble when the plane is hit
+};
+
 class SdlPlatform : public Platform {
 public:
     // Starts SDL's video and timer; throws PlatformError when there is no display to open.
-    explicit SdlPlatform(std::filesystem::path programFolder);
+    explicit SdlPlatform(std::filesystem::path programFolder, SdlSettings settings = {});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -46,6 +60,7 @@ public:
 
 private:
     void ToggleFullScreen();
+    SDL_Rect WindowedSize(int display) const;
     void ChooseVsync();
     void ChooseTextureFormats();
     void CreateFrameTexture();
@@ -54,6 +69,7 @@ private:
     void ReleaseTextures();
 
     std::filesystem::path programFolder_;
+    SdlSettings settings_;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -343,6 +343,7 @@ private:
 struct RecordingEvents : WindowEvents {
     std::vector<int16_t> codes;
     int unloads = 0;
+    int deactivations = 0;
     bool unloadEndsProgram = false;
     std::function<void(int16_t)> afterKeyPress;
 
@@ -354,6 +355,7 @@ struct RecordingEvents : WindowEvents {
         ++unloads;
         if (unloadEndsProgram) throw ProgramEnd{};
     }
+    void Deactivate() override { ++deactivations; }
 };
 
 void PushText(const char* utf8) {

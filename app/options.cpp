@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// The command line: one table of options, read in order; the usage text is made from the same table.
+#include "app/options.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace sjoslag {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+Scaling ScalingNamed(std::string_view name) {
+    if (name == "sharp") return Scaling::Sharp;
+    if (name == "smooth") return Scaling::Smooth;
+    if (name == "nearest") return Scaling::Nearest;
+    throw UsageError("--scaling takes sharp, smooth or nearest, not '" + std::string(name) + "'");
+}
+
+struct OptionRow {
+    std::string_view Name;
+    std::string_view Value;  // the value's name in the usage text; empty for an option without a value
+    std::string_view Help;
+    void (*Apply)(Options&, std::string_view value);
+};
+
+constexpr OptionRow Rows[] = {
+    {"--help", "", "print this help and exit", [](Options& o, std::string_view) { o.Help = true; }},
+    {"--version", "", "print the game's name and version and exit",
+     [](Options& o, std::string_view) { o.Version = true; }},
+    {"--fullscreen", "", "start full screen (the default)",
+     [](Options& o, std::string_view) { o.Display.FullScreen = true; }},
+    {"--window", "", "start in a window of 800 x 600, scaled to fit the screen",
+     [](Options& o, std::string_view) { o.Display.FullScreen = false; }},
+    {"--renderer", "NAME", "draw with this SDL render driver (opengl, opengles2, software, ...)",
+     [](Options& o, std::string_view v) { o.Display.Renderer = v; }},
+    {"--scaling", "MODE", "sharp, smooth or nearest (the default is measured at start-up)",
+     [](Options& o, std::string_view v) { o.Display.Scale = ScalingNamed(v); }},
+    {"--stats", "", "print the frames presented and the time taken when the game ends",
+     [](Options& o, std::string_view) { o.Stats = true; }},
+    {"--no-rumble", "", "never rumble the gamepad", [](Options& o, std::string_view) { o.Display.Rumble = false; }},
+    {"--record", "FILE", "record the game into FILE as it is played",
+     [](Options& o, std::string_view v) { o.Record = std::filesystem::path(v); }},
+    {"--force", "", "let --record replace an existing FILE", [](Options& o, std::string_view) { o.Force = true; }},
+    {"--playdemo", "FILE", "show the recorded game in FILE (Escape stops it)",
+     [](Options& o, std::string_view v) { o.PlayDemo = std::filesystem::path(v); }},
+    {"--timedemo", "FILE", "play the recorded game in FILE without a window, as fast as it goes, and time it",
+     [](Options& o, std::string_view v) { o.TimeDemo = std::filesystem::path(v); }},
+};
+
+const OptionRow* RowNamed(std::string_view name) {
+    for (const OptionRow& row : Rows) {
+        if (row.Name == name) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Options ParseCommandLine(std::span<const char* const> arguments) {
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!argument.starts_with("--") || argument == "--") {
+            throw UsageError("unexpected argument '" + std::string(argument) + "'");
+        }
+        // --name=value or --name value.
+        const size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OptionRow* row = RowNamed(name);
+        if (!row) throw UsageError("unknown option '" + std::string(name) + "'");
+        std::string_view value;
+        if (row->Value.empty()) {
+            if (equals != std::string_view::npos) throw UsageError(std::string(name) + " takes no value");
+        } else if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            throw UsageError(std::string(name) + " needs a " + std::string(row->Value));
+        }
+        if (!row->Value.empty() && value.empty()) {
+            throw UsageError(std::string(name) + " needs a " + std::string(row->Value) + ", not an empty one");
+        }
+        row->Apply(options, value);
+    }
+
+    const int demoModes = !options.Record.empty() + !options.PlayDemo.empty() + !options.TimeDemo.empty();
+    if (demoModes > 1) throw UsageError("--record, --playdemo and --timedemo go one at a time");
+    if (options.Force && options.Record.empty()) throw UsageError("--force goes with --record");
+    return options;
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: sjoslag [OPTION]...\n"
+        "Fly a plane over the sea and bomb the submarine below, level after level.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionRow& row : Rows) {
+        std::string left = "  " + std::string(row.Name);
+        if (!row.Value.empty()) left += " " + std::string(row.Value);
+        left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
+        text += left + std::string(row.Help) + "\n";
+    }
+    text +=
+        "\n"
+        "Keys: the arrows fly (the plane never stops), Ctrl drops a bomb, Shift fires the laser, P pauses,\n"
+        "Space starts a new game once the game is over, Escape quits, Alt+Enter switches between full screen\n"
+        "and a window. A gamepad plays too. See sjoslag(6) for the rest.\n";
+    return text;
+}
+
+std::string VersionText() { return "Sjøslag " SJOSLAG_VERSION "\n"; }
+
+}  // namespace sjoslag

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The command line: what each option means, reading it, and the usage text.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "platform/sdl_platform.h"
+
+namespace sjoslag {
+
+// A command line the game cannot follow: an unknown option, a missing or bad value, a stray argument.
+// The message is one line that names what was wrong.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    bool Help = false;     // --help: print the usage and stop
+    bool Version = false;  // --version: print the name and version and stop
+
+    SdlSettings Display;   // --window, --fullscreen, --renderer, --scaling, --no-rumble
+
+    std::filesystem::path Record;    // --record FILE: play, and write the game down as it goes
+    bool Force = false;              // --force: --record may replace an existing file
+    std::filesystem::path PlayDemo;  // --playdemo FILE: show a recorded game in the window
+    std::filesystem::path TimeDemo;  // --timedemo FILE: play a recorded game headless, as fast as it goes
+    bool Stats = false;              // --stats: print what was presented when the program ends
+};
+
+// Reads the arguments that follow the program's name. Throws UsageError.
+Options ParseCommandLine(std::span<const char* const> arguments);
+
+// The text --help prints, ending in a newline.
+std::string UsageText();
+
+// The one line --version prints, ending in a newline.
+std::string VersionText();
+
+}  // namespace sjoslag
