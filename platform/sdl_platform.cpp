@@ -3,6 +3,7 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/keys.h"
@@ -57,6 +59,36 @@ bool QuietUnlessItWorks(Action action) {
     }
     std::fclose(caught);
     return worked;
+}
+
+// The window's icon, Icon.png beside the pictures. A game without its icon still plays, so a missing or damaged
+// file only leaves the window with the desktop's default icon, and says why.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        std::fprintf(stderr, "sjoslag: the window has no icon: cannot read %s: %s\n", file.c_str(), image.message);
+        return;
+    }
+    if (image.width > 1024 || image.height > 1024) {
+        png_image_free(&image);
+        std::fprintf(stderr, "sjoslag: the window has no icon: %s is larger than 1024 x 1024\n", file.c_str());
+        return;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        std::fprintf(stderr, "sjoslag: the window has no icon: cannot read %s: %s\n", file.c_str(), image.message);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width),
+                                                           static_cast<int>(image.height), 32,
+                                                           static_cast<int>(PNG_IMAGE_ROW_STRIDE(image)),
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
+        SDL_FreeSurface(icon);
+    }
 }
 
 }  // namespace
@@ -135,6 +167,7 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
     }
     if (!window_) throw PlatformError("cannot open the game's window" + SdlSays());
     fullScreen_ = settings_.FullScreen;
+    SetWindowIcon(window_, programFolder_ / "Icon.png");
 
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);

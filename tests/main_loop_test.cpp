@@ -59,6 +59,41 @@ TEST_F(MainLoopTest, PIsIgnoredWhileTheConsoleIsOpenAndActsOnceItCloses) {
     EXPECT_TRUE(game.PauseLatch);
 }
 
+TEST_F(MainLoopTest, LosingTheKeyboardPausesARunningGameUntilP) {
+    NoPacketYet();
+    game.Deactivate();
+    EXPECT_TRUE(game.Paused);
+    Frames(3);
+    EXPECT_DOUBLE_EQ(game.PlaneX, 0);
+
+    // The keyboard comes back and goes again: still paused, and only P goes on.
+    game.Deactivate();
+    Frames(3);
+    EXPECT_TRUE(game.Paused);
+    platform.Held = {vk::P};
+    Frames(1);
+    EXPECT_FALSE(game.Paused);
+    EXPECT_DOUBLE_EQ(game.PlaneX, -8);
+}
+
+TEST_F(MainLoopTest, LosingTheKeyboardLeavesAGameOverOrAnOpenConsoleAsItWas) {
+    game.GameOver = true;
+    game.Deactivate();
+    EXPECT_FALSE(game.Paused);  // Space still starts a new game at once
+
+    game.GameOver = false;
+    platform.Held = {vk::R, vk::J};
+    Frames(1);
+    ASSERT_TRUE(game.ConsoleOpen);
+    platform.Held = {};
+    game.Deactivate();
+    EXPECT_TRUE(game.Paused);
+    EXPECT_TRUE(game.ConsoleOpen);
+    platform.Type("\r");  // Enter closes the console and ends its pause, as without the lost keyboard
+    Frames(1);
+    EXPECT_FALSE(game.Paused);
+}
+
 TEST_F(MainLoopTest, LeftAndRightTogetherTurnRightAndUpAndDownCancel) {
     game.PlaneY = 100;
     platform.Held = {vk::Left, vk::Right, vk::Up, vk::Down};

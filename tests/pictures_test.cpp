@@ -3,6 +3,7 @@
 // strips, readable counter and console backgrounds, and how the maker fails.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "display/pictures.h"
+#include "platform/platform.h"
 
 namespace sjoslag {
 namespace {
@@ -364,6 +368,67 @@ TEST(PictureMaker, WritesTheSameElevenPicturesAsTheBuild)
         ASSERT_TRUE(fs::exists(made)) << made;
         // The drawing is deterministic: a second run gives byte for byte what the build installed.
         EXPECT_EQ(fileBytes(made), fileBytes(builtPicture(i))) << made;
+    }
+}
+
+// The icon in every size the desktop asks for: square, its corners see-through and its middle solid, so that it
+// stands as a round badge on any panel.
+TEST(PictureMaker, DrawsTheIconInEverySizeAsARoundBadge)
+{
+    for (const int size : {32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const fs::path file = fs::path(SJOSLAG_PICTURES_DIR) / "icons" / name / "apps" / "sjoslag.png";
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file << ": " << image.message;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) << image.message;
+        ASSERT_EQ(image.width, static_cast<png_uint_32>(size));
+        ASSERT_EQ(image.height, static_cast<png_uint_32>(size));
+        const auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * size + x) * 4 + 3]; };
+        for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+            EXPECT_EQ(alpha(x, y), 0) << "corner " << x << "," << y;
+        }
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+        EXPECT_EQ(alpha(size / 2, size / 8), 255);
+    }
+    // The window's icon is the 64-pixel one.
+    EXPECT_EQ(fileBytes(fs::path(SJOSLAG_PICTURES_DIR) / "Icon.png"),
+              fileBytes(fs::path(SJOSLAG_PICTURES_DIR) / "icons" / "64x64" / "apps" / "sjoslag.png"));
+}
+
+// The game looks for its pictures in several folders and takes the first that holds all eleven.
+TEST(PictureFolder, TheFirstFolderHoldingAllElevenWins)
+{
+    Scratch scratch;
+    const fs::path beside = scratch.path() / "bin", data = scratch.path() / "share", built = scratch.path() / "usr";
+    const auto fill = [](const fs::path& folder, int count) {
+        fs::create_directories(folder);
+        for (int i = 0; i < count; ++i) std::ofstream(folder / ("Pic" + std::to_string(i) + ".gif")) << "GIF89a";
+    };
+    fill(beside, 10);  // Pic10.gif is missing
+    fill(data, 11);
+    fill(built, 11);
+    const std::vector<fs::path> folders{beside, data, built};
+    EXPECT_EQ(sjoslag::FindPictureFolder(folders), data);
+    fill(beside, 11);
+    EXPECT_EQ(sjoslag::FindPictureFolder(folders), beside);
+}
+
+TEST(PictureFolder, WhenNoneHoldsThemTheErrorNamesEveryFolder)
+{
+    Scratch scratch;
+    const std::vector<fs::path> folders{scratch.path() / "a", scratch.path() / "b", scratch.path() / "c"};
+    try {
+        sjoslag::FindPictureFolder(folders);
+        FAIL() << "no folder holds the pictures, yet one was found";
+    } catch (const sjoslag::PlatformError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("Pic0.gif"), std::string::npos) << message;
+        for (const fs::path& folder : folders) EXPECT_NE(message.find(folder.string()), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
 }
 

@@ -459,6 +459,18 @@ TEST_F(SdlPlatformTest, ARequestToCloseUnloadsOnce) {
     EXPECT_EQ(events_.unloads, 2);
 }
 
+TEST_F(SdlPlatformTest, LosingTheKeyboardTellsTheGame) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    platform_.DoEvents(events_);
+    EXPECT_EQ(events_.deactivations, 1);
+    EXPECT_EQ(events_.unloads, 0);
+}
+
 TEST_F(SdlPlatformTest, ProgramEndFromAHandlerLeavesDoEvents) {
     events_.unloadEndsProgram = true;
     PushText("ab");

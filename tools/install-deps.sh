@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building, testing and playing the game need, when any is missing.
+# Installs the Debian packages that are missing for playing or for testing the game.
+#   tools/install-deps.sh play   what building and playing need
+#   tools/install-deps.sh test   that, and what the tests, the benchmarks, the fuzzers and the package need
 set -euo pipefail
 
-packages=(
+set_name=${1:-play}
+play=(
     g++ cmake make pkg-config                       # the build
     libsdl2-dev libsdl2-ttf-dev libgif-dev          # window, text, pictures
+    libpng-dev                                      # the icon
     libfontconfig-dev fonts-liberation2             # finding the game's font
-    libgtest-dev libbenchmark-dev                   # tests and benchmarks
-    xvfb xauth xdotool imagemagick                  # the tests that play the real game in a window
-    clang libclang-rt-14-dev                        # the fuzzers
 )
+test=(
+    libgtest-dev libbenchmark-dev                   # tests and benchmarks
+    xvfb xauth xdotool x11-utils imagemagick        # the tests that play the real game in a window
+    clang libclang-rt-14-dev                        # the fuzzers
+    dpkg-dev fakeroot file lintian                  # the Debian package and its checks
+    desktop-file-utils appstream                    # the desktop entry's and the metainfo's checks
+)
+case "$set_name" in
+    play) packages=("${play[@]}") ;;
+    test) packages=("${play[@]}" "${test[@]}") ;;
+    *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,8 +3,10 @@
 //
 // Usage: make_pictures OUTDIR. Every picture is drawn procedurally (shapes with soft edges, gradients, shading,
 // outlines), reduced to at most 256 colours and written with giflib. The drawing is deterministic, so every build
-// writes the same files.
+// writes the same files. It also draws the game's icon, the plane over the sea, as PNG files with an alpha
+// channel: OUTDIR/Icon.png for the window and OUTDIR/icons/NxN/apps/sjoslag.png for the desktop's icon theme.
 #include <gif_lib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
@@ -281,6 +284,14 @@ public:
     {
     }
 
+    // From now on figures are drawn enlarged by SCALE with their origin at ORIGIN, in pixels: the same art
+    // painted at another size (the icon). The default, 1 at (0, 0), paints the pictures as they are.
+    void place(Vec origin, float scale)
+    {
+        origin_ = origin;
+        scale_ = scale;
+    }
+
     int width() const { return w_; }
     int height() const { return h_; }
 
@@ -330,6 +341,18 @@ public:
         return img;
     }
 
+    // Straight colour with its coverage as alpha, four bytes a pixel: the icon.
+    std::vector<std::uint8_t> rgba() const
+    {
+        std::vector<std::uint8_t> out;
+        out.reserve(colour_.size() * 4);
+        for (std::size_t i = 0; i < colour_.size(); ++i) {
+            const Pixel p = toPixel(colour_[i]);
+            out.insert(out.end(), {p.r, p.g, p.b, static_cast<std::uint8_t>(std::lround(clamp01(alpha_[i]) * 255))});
+        }
+        return out;
+    }
+
     // An opaque picture: everything over a background colour.
     Image opaque(Color background) const
     {
@@ -343,14 +366,16 @@ public:
 private:
     template <typename Fn> void visit(const Shape& s, Fn&& fn)
     {
-        const int x0 = std::max(0, static_cast<int>(std::floor(s.bounds.x0)) - 1);
-        const int y0 = std::max(0, static_cast<int>(std::floor(s.bounds.y0)) - 1);
-        const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(s.bounds.x1)) + 1);
-        const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(s.bounds.y1)) + 1);
+        const float k = scale_;
+        const int x0 = std::max(0, static_cast<int>(std::floor(origin_.x + s.bounds.x0 * k)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(origin_.y + s.bounds.y0 * k)) - 1);
+        const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(origin_.x + s.bounds.x1 * k)) + 1);
+        const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(origin_.y + s.bounds.y1 * k)) + 1);
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                const Vec p{x + 0.5f, y + 0.5f};
-                const float cover = clamp01(0.5f - s.distance(p));
+                // At scale 1 from (0, 0) this is exactly the pixel's centre.
+                const Vec p{(x + 0.5f - origin_.x) / k, (y + 0.5f - origin_.y) / k};
+                const float cover = clamp01(0.5f - s.distance(p) * k);
                 if (cover > 0) fn(x, y, p, cover);
             }
         }
@@ -363,6 +388,8 @@ private:
     }
 
     int w_, h_;
+    Vec origin_{0, 0};
+    float scale_ = 1;
     std::vector<Color> colour_;
     std::vector<float> alpha_;
 };
@@ -425,10 +452,9 @@ void drawFlame(Canvas& c, Vec base, Vec dir, float len, float width)
 // ---------------------------------------------------------------------------------------------------------------
 // Picture 0: the plane, nose to the left. Picture 1 is its mirror image.
 
-Image drawPlane()
+// Paints the plane's figure in its own 130 x 38 frame; the canvas may place it at another size.
+void paintPlane(Canvas& c)
 {
-    Canvas c(130, 38);
-
     // The fuselage: a pointed nose, a straight back and a belly that tapers into the jet pipe.
     std::vector<Vec> outlinePts;
     for (float x = 3; x <= 118; x += 1.5f) {
@@ -487,6 +513,12 @@ Image drawPlane()
     c.fill(circle({94, 23.6f}, 3.6f), rgb(30, 60, 170));
     c.fill(circle({94, 23.6f}, 2.4f), rgb(236, 234, 228));
     c.fill(circle({94, 23.6f}, 1.2f), Signal);
+}
+
+Image drawPlane()
+{
+    Canvas c(130, 38);
+    paintPlane(c);
     return c.keyed();
 }
 
@@ -1285,6 +1317,41 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
     }
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// The icon: a round badge of sky over a band of sea, and the plane flying across it.
+
+std::vector<std::uint8_t> drawIcon(int size)
+{
+    Canvas c(size, size);
+    const float n = static_cast<float>(size);
+    // The badge is drawn in a 64-unit frame scaled to the icon; the plane in its own frame.
+    c.place({0, 0}, n / 64);
+    const Shape badge = circle({32, 32}, 30.5f);
+    c.fill(badge, Ink);
+    const Shape inside = circle({32, 32}, 28.8f);
+    c.fill(inside, vertical(3, 61, {{0, rgb(120, 200, 255)}, {0.62f, rgb(205, 238, 255)}, {1, rgb(205, 238, 255)}}));
+    const Shape sea = inside & box(0, 44, 64, 64);
+    c.fill(sea, vertical(44, 61, {{0, rgb(40, 90, 255)}, {1, rgb(0, 0, 170)}}));
+    c.fill(inside & capsule({0, 44}, {64, 44}, 0.7f), rgb(190, 220, 255));
+    // The plane, nose to the left as in the game's first picture, nearly as wide as the badge.
+    const float k = n * 0.82f / 130;
+    c.place({n * 0.09f, n * 0.36f}, k);
+    paintPlane(c);
+    return c.rgba();
+}
+
+void writePng(const std::string& path, int size, const std::vector<std::uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+        throw std::runtime_error(image.message);
+    }
+}
+
 struct Picture {
     std::function<Image()> draw;
     bool keyed;
@@ -1315,6 +1382,22 @@ int makePictures(const std::string& folder)
             return 1;
         }
     }
+    // The window's icon, and the sizes a desktop's icon theme asks for.
+    std::vector<std::pair<std::string, int>> icons{{folder + "/Icon.png", 64}};
+    for (int size : {32, 48, 64, 128, 256}) {
+        const std::string theme = folder + "/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::error_code ec;
+        std::filesystem::create_directories(theme, ec);
+        icons.emplace_back(theme + "/sjoslag.png", size);
+    }
+    for (const auto& [path, size] : icons) {
+        try {
+            writePng(path, size, drawIcon(size));
+        } catch (const std::exception& e) {
+            std::cerr << "make_pictures: cannot write " << path << ": " << e.what() << '\n';
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -1324,7 +1407,7 @@ int makePictures(const std::string& folder)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::cerr << "usage: make_pictures OUTDIR (writes Pic0.gif ... Pic10.gif into OUTDIR)\n";
+        std::cerr << "usage: make_pictures OUTDIR (writes Pic0.gif ... Pic10.gif and the icons into OUTDIR)\n";
         return 1;
     }
     return sjoslag::makePictures(argv[1]);

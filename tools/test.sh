@@ -3,7 +3,7 @@
 # Sets up, builds and runs every test: as built for play, under AddressSanitizer and UBSan, and the fuzzers briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh test
 jobs=$(nproc)
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
