@@ -17,7 +17,7 @@ test=(
     xvfb xauth xdotool x11-utils imagemagick        # the tests that play the real game in a window
     clang libclang-rt-14-dev                        # the fuzzers
     dpkg-dev fakeroot file lintian                  # the Debian package and its checks
-    desktop-file-utils appstream                    # the desktop entry's and the metainfo's checks
+    desktop-file-utils appstream man-db             # the desktop entry's, the metainfo's and the manual's checks
 )
 case "$set_name" in
     play) packages=("${play[@]}") ;;

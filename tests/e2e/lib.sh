@@ -7,7 +7,7 @@ set -euo pipefail
 readonly SKIP=77                # CTest's SKIP_RETURN_CODE for these tests
 readonly HOLD=0.4               # seconds a key is held: the game polls the keyboard once a frame, so a quick tap
                                 # can fall between two polls and never be seen
-readonly SCREEN=800x600x24      # the game's own size, so every game pixel is one screen pixel
+SCREEN=${SCREEN:-800x600x24}   # the game's own size, so every game pixel is one screen pixel
 
 GAME=${1:?usage: $0 path/to/sjoslag}
 PICTURES=$(dirname "$GAME")     # the built Pic0.gif .. Pic10.gif lie beside the game
@@ -76,8 +76,11 @@ start_xvfb() {
 # window (Mesa's, on Xvfb) keeps two small blocks, and SDL unloads it before the check, so no suppression can name
 # it. Our own code's leaks are checked by the unit suites, SDL's window platform among them; every other error
 # AddressSanitizer finds still ends the game with a failing status.
+# The arguments are passed to the game. A script's background job ignores SIGINT; the game is given the default
+# back, as in a terminal, so that Ctrl+C reaches it.
 start_game() {
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$GAME" >"$WORK/game.out" 2>"$WORK/game.err" &
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env --default-signal=INT "$GAME" "$@" \
+        >"$WORK/game.out" 2>"$WORK/game.err" &
     game_pid=$!
 }
 
@@ -177,6 +180,24 @@ hold_until() {
 }
 
 game_ended() { ! game_running; }
+
+# The plane's rows at the start of a game (it flies at rows 30-67 unless sent up or down), with a pixel to spare.
+readonly PLANE_BAND=800x42+0+28
+
+# Paused, the plane (8 pixels a frame otherwise) stands still. Only a bomb leaving the plane or an explosion
+# playing out can still change the band, so a caller repeats the check until they are gone.
+stands_still() {
+    shot still1
+    sleep 0.8
+    shot still2
+    [ "$(count_changed "$WORK/still1.png" "$WORK/still2.png" "$PLANE_BAND")" -le 20 ]
+}
+moves() {
+    shot moving1
+    sleep 0.3
+    shot moving2
+    [ "$(count_changed "$WORK/moving1.png" "$WORK/moving2.png" "$PLANE_BAND")" -ge 200 ]
+}
 
 # Types the text as key presses, which reach the game as typed characters.
 type_text() { xdotool type --delay 60 "$1"; }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # With no display to open, the game does not start: status 1 and one line on standard error saying that it
-# needs a display. Usage: no_display.sh GAME RUNTIME_DIR, RUNTIME_DIR being "unset" (as in a bare container,
-# where the Wayland client library complains about the missing runtime folder if it is asked) or "empty" (a
-# login session's runtime folder holding no display socket).
+# needs a display, and nothing that the libraries behind SDL print of their own. Usage: no_display.sh GAME CASE:
+#   unset          no runtime folder, as in a bare container
+#   empty          a login session's runtime folder holding no display socket
+#   driver_empty   SDL_VIDEODRIVER set to nothing, which names no driver (not SDL's invisible off-screen one)
+#   wayland_named  WAYLAND_DISPLAY names a display but there is no runtime folder, which the Wayland client
+#                  library complains about on standard error
 set -euo pipefail
 
-game=${1:?usage: $0 path/to/sjoslag unset|empty}
-runtime=${2:?usage: $0 path/to/sjoslag unset|empty}
+game=${1:?usage: $0 path/to/sjoslag CASE}
+runtime=${2:?usage: $0 path/to/sjoslag CASE}
 work=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -15,6 +18,8 @@ settings=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
 case "$runtime" in
     unset) settings+=(-u XDG_RUNTIME_DIR) ;;
     empty) mkdir -m 700 "$work/runtime" && settings+=("XDG_RUNTIME_DIR=$work/runtime") ;;
+    driver_empty) settings+=(-u XDG_RUNTIME_DIR SDL_VIDEODRIVER=) ;;
+    wayland_named) settings+=(-u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0) ;;
     *) echo "unknown runtime folder case: $runtime" >&2; exit 2 ;;
 esac
 

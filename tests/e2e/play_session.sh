@@ -6,14 +6,12 @@
 # The plane is never sent up or down, so it stays in rows 30-67 (the band checked below).
 source "$(dirname "$0")/lib.sh"
 
-readonly BAND=800x42+0+28             # the plane's rows, with a pixel to spare above and below
 readonly CONSOLE_BOX=211x29+0+0       # picture 9, drawn at the top-left corner while the console is open
 readonly CONSOLE_TEXT=190x18+8+6      # where the typed command is written, inside the box's light face
 readonly LASERS_COUNTER=60x22+64+547  # the counters' digits at x 68 on the bottom strip
 readonly BOMBS_COUNTER=60x22+64+575
 
 console_box_percent() { percent_like_picture "$WORK/$1.png" "$CONSOLE_BOX" "$PICTURES/Pic9.gif"; }
-band_changes() { count_changed "$WORK/$1.png" "$WORK/$2.png" "$BAND"; }
 
 # The counters start at 75 bombs and 10 lasers. A packet can add five bombs or two lasers, but never brings a
 # counter back to its starting number once a shot has been taken.
@@ -25,20 +23,6 @@ laser_counter_changed() {
     shot lasered
     [ "$(count_changed "$WORK/start.png" "$WORK/lasered.png" "$LASERS_COUNTER")" -ge 5 ]
 }
-# Paused, the plane (8 pixels a frame otherwise) stands still. Only a bomb leaving the plane or an explosion
-# playing out can still change the band, so the check is repeated until they are gone.
-stands_still() {
-    shot still1
-    sleep 0.8
-    shot still2
-    [ "$(band_changes still1 still2)" -le 20 ]
-}
-moves() {
-    shot moving1
-    sleep 0.3
-    shot moving2
-    [ "$(band_changes moving1 moving2)" -ge 200 ]
-}
 console_shown() {
     shot console
     [ "$(console_box_percent console)" -ge 80 ]
@@ -49,7 +33,7 @@ command_shown() {
 }
 shield_shown() {
     shot shield
-    [ "$(count_colour "$WORK/shield.png" "$BAND" $DARK_BLUE)" -ge 40 ]
+    [ "$(count_colour "$WORK/shield.png" "$PLANE_BAND" $DARK_BLUE)" -ge 40 ]
 }
 
 require_x_tools
@@ -70,7 +54,7 @@ hold_until 20 moves p || fail "the game did not go on after P was pressed again"
 
 # The console: R and J held together open it (and pause the game), and its box shows at the top-left corner.
 hold_until 20 console_shown r j || fail "no console box at the top-left corner while R and J were held"
-[ "$(count_colour "$WORK/console.png" "$BAND" $DARK_BLUE)" -le 10 ] ||
+[ "$(count_colour "$WORK/console.png" "$PLANE_BAND" $DARK_BLUE)" -le 10 ] ||
     fail "a shield box in the plane's rows before the shield was raised"
 
 type_text shieldup
@@ -85,7 +69,7 @@ wait_until 20 shield_shown || fail "no dark-blue shield box in the plane's rows 
 
 # Enter has left the command and a carriage return in the console's text: "exit" needs a freshly opened console.
 hold_until 20 console_shown r j || fail "no console box while R and J were held the second time"
-[ "$(count_colour "$WORK/console.png" "$BAND" $DARK_BLUE)" -le 10 ] ||
+[ "$(count_colour "$WORK/console.png" "$PLANE_BAND" $DARK_BLUE)" -le 10 ] ||
     fail "the shield box stays dark blue while the console is shown (it is drawn in the console's black then)"
 type_text exit
 xdotool key Return
