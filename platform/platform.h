@@ -75,6 +75,9 @@ public:
     // The folder the game's pictures are read from.
     virtual std::filesystem::path ProgramFolder() const = 0;
 
+    // The rules tell of a hit that cost the plane a life (false) or of its crash into the sea (true): a pad rumbles.
+    virtual void PlaneHit(bool /*crashed*/) {}
+
     // Uniform draws in [0, 1); the same sequence on every run until Randomize reseeds from the time of day.
     virtual float Rnd() { return random_.Next(); }
     virtual void Randomize() { random_.SeedFromTimeOfDay(); }
