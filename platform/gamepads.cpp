@@ -148,7 +148,8 @@ bool Gamepads::Held(int virtualKey) const {
 
 void Gamepads::Rumble(const RumblePulse& pulse) {
     for (SDL_GameController* pad : pads_) {
-        if (SDL_GameControllerHasRumble(pad)) SDL_GameControllerRumble(pad, pulse.Low, pulse.High, pulse.Milliseconds);
+        if (!SDL_GameControllerHasRumble(pad)) continue;
+        SDL_GameControllerRumble(pad, pulse.Low, pulse.High, pulse.Milliseconds);
     }
 }
 
