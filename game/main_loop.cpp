@@ -76,6 +76,8 @@ void Game::Frame() {
             }
             if (DiveLeft == 0 || PlaneY > os.ClientHeight() - 200) {
                 // The crash: a big explosion on the sea, the plane parked out of sight, and the game is over.
+                // It is felt once: a plane left too low crashes again and again after the game is over.
+                if (!GameOver) os.PlaneHit(true);
                 const int16_t x = ToInt16(PlaneX);
                 const int16_t y = static_cast<int16_t>(ScreenH() - 200 - 200 / 2);
                 Spreng(x, y, false, 1);

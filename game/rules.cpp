@@ -31,10 +31,13 @@ void Game::Lose(const bool& Spesial) {
     if (Lives != 0) {
         if (Shield) return;
         Lives = static_cast<uint8_t>(Lives - 1);
+        platform_.PlaneHit(false);
         return;
     }
     // A hit with no life left is fatal, shield or not. A dive already running is not started again.
     if (DiveLeft != 0) return;
+    // After the game is over a plane left too low dives and crashes again and again, unfelt.
+    if (!GameOver) platform_.PlaneHit(false);
     DiveX = ToInt16(PlaneX);
     DiveY = PlaneY;
     // Flying too low gives a short dive of two explosions; a hit gives twenty-five.

@@ -75,6 +75,10 @@ public:
     // The folder the game's pictures are read from.
     virtual std::filesystem::path ProgramFolder() const = 0;
 
+    // Told by the rules of a hit that costs the plane a life or sends it down (false) and of its crash into the
+    // sea (true), so that a gamepad can rumble.
+    virtual void PlaneHit(bool /*crashed*/) {}
+
     // Uniform draws in [0, 1); the same sequence on every run until Randomize reseeds from the time of day.
     virtual float Rnd() { return random_.Next(); }
     virtual void Randomize() { random_.SeedFromTimeOfDay(); }

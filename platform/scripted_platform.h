@@ -32,6 +32,7 @@ public:
     int Yields = 0;                 // calls of DoEvents
     int Reseeds = 0;                // calls of Randomize
     std::vector<int> Sleeps;        // each Sleep's milliseconds
+    std::vector<bool> PlaneHits;    // each PlaneHit: false a life lost, true the crash
     bool DisplayModeSet = false;
 
     // Types a Windows-1252 text, one character at a time, for the next yield.
@@ -48,6 +49,7 @@ public:
     void Sleep(int milliseconds) override { Sleeps.push_back(milliseconds); }
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override;
     std::filesystem::path ProgramFolder() const override { return folder_; }
+    void PlaneHit(bool crashed) override { PlaneHits.push_back(crashed); }
     float Rnd() override;
     void Randomize() override;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/gamepads.h"
 #include "platform/keys.h"
 
 namespace sjoslag {
@@ -119,12 +120,14 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settin
         throw PlatformError(message);
     }
     keyState_ = SDL_GetKeyboardState(&keyStateLength_);
+    pads_ = std::make_unique<Gamepads>(PadMappingFile(SDL_getenv("XDG_CONFIG_HOME"), SDL_getenv("HOME")));
 }
 
 SdlPlatform::~SdlPlatform() {
     ReleaseTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    pads_.reset();
     SDL_Quit();
 }
 
@@ -208,7 +211,7 @@ int SdlPlatform::ClientWidth() const { return width_ > 0 ? width_ : 800; }
 int SdlPlatform::ClientHeight() const { return height_ > 0 ? height_ : 600; }
 
 bool SdlPlatform::KeyHeld(int virtualKey) {
-    return VirtualKeyHeld(virtualKey, keyState_, keyStateLength_, SDL_GetScancodeFromKey);
+    return VirtualKeyHeld(virtualKey, keyState_, keyStateLength_, SDL_GetScancodeFromKey) || pads_->Held(virtualKey);
 }
 
 void SdlPlatform::DoEvents(WindowEvents& events) {
@@ -250,6 +253,10 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
             case SDL_TEXTINPUT:
                 for (const int16_t code : TypedCodes(event.text.text)) events.KeyPress(code);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                pads_->HandleEvent(event);
+                break;
             case SDL_RENDER_DEVICE_RESET:
                 // The graphics device was lost and every texture with it.
                 if (renderer_) {
@@ -261,6 +268,7 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
                 break;
         }
     }
+    pads_->Update();  // with the pads that came and went in this pump
 }
 
 int32_t SdlPlatform::TickCount() {
@@ -303,6 +311,10 @@ void SdlPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int
 }
 
 std::filesystem::path SdlPlatform::ProgramFolder() const { return programFolder_; }
+
+void SdlPlatform::PlaneHit(bool crashed) {
+    if (settings_.Rumble) pads_->Rumble(crashed ? CrashPulse : HitPulse);
+}
 
 void SdlPlatform::ToggleFullScreen() {
     if (fullScreen_) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/pacer.h"
@@ -15,6 +16,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace sjoslag {
+
+class Gamepads;
 
 // How the game's 800 × 600 pixels are scaled to the window. Sharp: nearest neighbour to a whole multiple, then
 // smoothly down to the window; smooth: one smooth pass; nearest: one nearest-neighbour pass.
@@ -54,6 +57,8 @@ public:
     void Sleep(int milliseconds) override;
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override;
     std::filesystem::path ProgramFolder() const override;
+    // Rumbles the pads, short for a life lost and long for the crash, unless the player turned rumble off.
+    void PlaneHit(bool crashed) override;
 
     // Whether the window covers the screen (true) or is a window on the desktop; Alt+Enter switches.
     bool FullScreen() const { return fullScreen_; }
@@ -85,6 +90,7 @@ private:
 
     const uint8_t* keyState_ = nullptr;  // SDL's key state by scancode, updated when events are pumped
     int keyStateLength_ = 0;
+    std::unique_ptr<Gamepads> pads_;     // the second source of keys, read when events are pumped
 
     FramePacer pacer_;
 };

@@ -312,6 +312,27 @@ TEST_F(MainLoopTest, TheTooLowDiveExplodesEveryFourthFrameAndEndsTheGame) {
     EXPECT_EQ(game.Lives, 10);
 }
 
+TEST_F(MainLoopTest, TheCrashIsFeltOnceThoughAPlaneLeftLowCrashesAgainAndAgain) {
+    NoPacketYet();
+    game.PlaneX = 400;
+    game.PlaneY = 337;
+    game.Lives = 5;
+    Frames(1);  // too low: the plane is hit and the dive starts
+    EXPECT_EQ(platform.PlaneHits, std::vector<bool>{false});
+    Frames(4);
+    EXPECT_FALSE(game.GameOver);
+    Frames(1);  // the dive's last explosion: the crash
+    EXPECT_TRUE(game.GameOver);
+    EXPECT_EQ(platform.PlaneHits, (std::vector<bool>{false, true}));
+
+    // The parked plane is still below the line: it dives and crashes every nine frames while the game is over.
+    Frames(40);
+    int crashes = 0;
+    for (const Explosion& e : ActiveExplosions()) crashes += e.Stor == 1 ? 1 : 0;
+    EXPECT_GE(crashes, 4);
+    EXPECT_EQ(platform.PlaneHits, (std::vector<bool>{false, true}));
+}
+
 TEST_F(MainLoopTest, ADiveEndsAfterItsLastExplosionOrBelowTheSea) {
     struct Case {
         const char* name;

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/pacer.h"
 #include "platform/sdl_platform.h"
+#include "scoped_environment.h"
 
 namespace sjoslag {
 namespace {
@@ -315,29 +315,7 @@ TEST(CodepageTest, LowerCaseCoversAccentedCapitals) {
 // ---------------------------------------------------------------------------------------------------------------
 // The SDL platform on SDL's dummy video driver
 
-// Sets an environment variable for the life of the object and puts back what was there.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnvironment;
 
 // Records what the platform delivers; can end the program from Unload as the game does.
 struct RecordingEvents : WindowEvents {

@@ -66,6 +66,36 @@ TEST_F(RulesTest, LoseTakesALifeOrStartsTheDive) {
     }
 }
 
+TEST_F(RulesTest, AHitThatCostsALifeOrDownsThePlaneIsFeltAndOneThatCostsNothingIsNot) {
+    struct Case {
+        const char* name;
+        uint8_t lives;
+        bool shield, spesial, gameOver;
+        int16_t diveLeft;
+        std::vector<bool> planeHits;  // what the platform is told; the crash comes only when the dive ends
+    };
+    const Case cases[] = {
+        {"a life lost", 3, false, false, false, 0, {false}},
+        {"the last life", 1, false, false, false, 0, {false}},
+        {"the shield takes it", 3, true, false, false, 0, {}},
+        {"fatal: the dive starts", 0, false, false, false, 0, {false}},
+        {"fatal through the shield", 0, true, false, false, 0, {false}},
+        {"too low", 0, false, true, false, 0, {false}},
+        {"hit again while diving", 0, false, false, false, 7, {}},
+        {"too low after the game is over", 0, false, true, true, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.PlaneHits.clear();
+        game.Lives = c.lives;
+        game.Shield = c.shield;
+        game.GameOver = c.gameOver;
+        game.DiveLeft = c.diveLeft;
+        game.Lose(c.spesial);
+        EXPECT_EQ(platform.PlaneHits, c.planeHits);
+    }
+}
+
 TEST_F(RulesTest, TheEleventhHitFromTenLivesIsFatal) {
     for (int hit = 1; hit <= 10; ++hit) game.Lose(false);
     EXPECT_EQ(game.Lives, 0);
