@@ -81,13 +81,18 @@ Player LongGame() {
     };
 }
 
-// Console commands: a jump to level 14, where the submarine lays a base; the shield; both positions set; a
-// while of play; then "exit".
+// Console commands: a jump to level 10, where homing missiles start, and a while of play; a jump on to level 14,
+// where the submarine lays a base; the shield; both positions set; a while of play; then "exit".
 Player ConsoleGame() {
     return [](int frame, const Game& g, ScriptedPlatform& keys) {
         keys.Held.clear();
         if (frame < 20) return;
-        int next = TypeCommand(frame, 20, "gotolevel 14", keys);
+        int next = TypeCommand(frame, 20, "gotolevel 10", keys);
+        if (frame >= next && frame < next + 200) {
+            if (BombWouldHit(g)) keys.Held.insert(vk::Ctrl);
+            return;
+        }
+        next = TypeCommand(frame, next + 200, "gotolevel 14", keys);
         // Characters typed while the level banner grows arrive in its own yields, inside the Enter's command.
         if (frame == next - 1) keys.Type("xy");
         next = TypeCommand(frame, next + 30, "shieldup", keys);
