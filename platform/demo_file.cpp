@@ -40,30 +40,43 @@ constexpr size_t HeaderFixedBytes = sizeof demo::Magic + 2 + 1;  // magic, forma
 // ================= Writing =================
 
 DemoWriter::DemoWriter(std::filesystem::path file, bool replace) : file_(std::move(file)) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-    const int fd = ::open(file_.c_str(), flags, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            throw PlatformError("cannot record into " + file_.string() + ": it exists already (--force replaces it)");
-        }
-        throw PlatformError("cannot record into " + file_.string() + ": " + std::strerror(errno));
+    const auto fail = [&](const std::string& cause) {
+        return PlatformError("cannot record into " + file_.string() + ": " + cause);
+    };
+    int fd = -1;
+    if (replace) {
+        // A file being replaced stays as it was until the game has started: the new recording grows under a
+        // name of its own beside it and takes the file's place at Begin.
+        std::error_code error;
+        if (std::filesystem::is_directory(file_, error)) throw fail("it is a folder");
+        std::string pattern = file_.string() + ".XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) throw fail(std::strerror(errno));
+        const mode_t mask = ::umask(0);  // the permissions a new file would get, which mkostemp does not give
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        partial_ = pattern;
+    } else {
+        // Made exclusively: a file of that name, made by anyone at any moment, is never overwritten.
+        fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) throw fail("it exists already (--force replaces it)");
+        if (fd < 0) throw fail(std::strerror(errno));
     }
     out_ = ::fdopen(fd, "wb");
     if (!out_) {
         const std::string cause = std::strerror(errno);
         ::close(fd);
-        std::filesystem::remove(file_);
-        throw PlatformError("cannot record into " + file_.string() + ": " + cause);
+        std::filesystem::remove(partial_.empty() ? file_ : partial_);
+        throw fail(cause);
     }
     frame_.reserve(256);
 }
 
 DemoWriter::~DemoWriter() {
     if (out_) std::fclose(out_);
-    if (!ended_ && frames_ == 0) {
-        std::error_code ignored;
-        std::filesystem::remove(file_, ignored);
-    }
+    // A recording that never began (the game failed to start) leaves nothing behind, and replaces nothing.
+    std::error_code ignored;
+    if (!begun_) std::filesystem::remove(partial_.empty() ? file_ : partial_, ignored);
 }
 
 void DemoWriter::Fail(const std::string& cause) const {
@@ -87,6 +100,12 @@ void DemoWriter::Begin(uint64_t randomState) {
     for (int i = 0; i < 8; ++i) header.push_back(static_cast<uint8_t>(randomState >> (8 * i)));
     Write(header.data(), header.size());
     if (std::fflush(out_) != 0) Fail(std::strerror(errno));
+    if (!partial_.empty()) {
+        std::error_code error;
+        std::filesystem::rename(partial_, file_, error);
+        if (error) Fail(error.message());
+        partial_.clear();
+    }
     begun_ = true;
 }
 

@@ -64,9 +64,10 @@ private:
 // that dies leaves every frame before its last one playable.
 class DemoWriter {
 public:
-    // Creates the file; an existing one is an error unless `replace`. Throws PlatformError naming the file.
+    // Creates the file; an existing one is an error unless `replace`, and then it is replaced only at Begin.
+    // Throws PlatformError naming the file.
     DemoWriter(std::filesystem::path file, bool replace);
-    // A file that never had a frame written into it is removed again.
+    // A recording that never began is removed again.
     ~DemoWriter();
     DemoWriter(const DemoWriter&) = delete;
     DemoWriter& operator=(const DemoWriter&) = delete;
@@ -104,6 +105,7 @@ private:
     [[noreturn]] void Fail(const std::string& cause) const;
 
     std::filesystem::path file_;
+    std::filesystem::path partial_;  // the new recording's own name until Begin, when it replaces a file
     std::FILE* out_ = nullptr;
     bool begun_ = false;
     bool ended_ = false;
