@@ -13,6 +13,7 @@ sjoslag_e2e_test(no_display.runtime_dir_unset no_display.sh unset)
 sjoslag_e2e_test(no_display.runtime_dir_empty no_display.sh empty)
 sjoslag_e2e_test(scene_colours scene_colours.sh)
 sjoslag_e2e_test(play_session play_session.sh)
+sjoslag_e2e_test(record_playback record_playback.sh)
 
 # `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.
 if(TARGET screenshots)
