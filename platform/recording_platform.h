@@ -18,7 +18,8 @@ public:
     // Writes the recording's header: the wrapped platform's generator state as the game starts.
     RecordingPlatform(Platform& wrapped, DemoWriter& writer);
 
-    // The digest of the game record that goes into the recording every few frames and at its end.
+    // The digest of the game record that goes into the recording every few frames and at its end; to be given
+    // before the first frame (the game is made after its platform), or the recording cannot be checked.
     void CheckWith(std::function<uint64_t()> digest) { digest_ = std::move(digest); }
     // The program ended (ProgramEnd reached main): the recording gets its end and is complete.
     void Finish();
