@@ -7,7 +7,11 @@
 
 #include "app/options.h"
 #include "display/pictures.h"
+#include "game/demo_run.h"
+#include "game/digest.h"
 #include "game/game.h"
+#include "platform/recording_platform.h"
+#include "platform/scripted_platform.h"
 #include "platform/sdl_platform.h"
 
 namespace {
@@ -26,7 +30,45 @@ std::filesystem::path PictureFolder() {
     return FindPictureFolder(folders);
 }
 
+// --record: the game as usual, written down as it is played.
+int Record(const Options& options) {
+    // The file first: a path that cannot be written is reported before any window opens.
+    DemoWriter writer(options.Record, options.Force);
+    SdlPlatform platform(PictureFolder(), options.Display);
+    RecordingPlatform recording(platform, writer);
+    Game game(recording);
+    recording.CheckWith([&game] { return RecordDigest(game); });
+    try {
+        game.Load();
+    } catch (const ProgramEnd&) {
+        recording.Finish();
+    }
+    return 0;
+}
+
+// --playdemo: the recorded game in the window at the game's own pace.
+int ShowDemo(const Options& options) {
+    DemoReader reader = DemoReader::Open(options.PlayDemo);
+    SdlPlatform platform(PictureFolder(), options.Display);
+    PlayDemo(reader, platform);
+    return 0;
+}
+
+// --timedemo: the recorded game without a window, as fast as it goes, and one line of what it took.
+int TimeDemo(const Options& options) {
+    DemoReader reader = DemoReader::Open(options.TimeDemo);
+    ScriptedPlatform headless(PictureFolder());
+    const DemoPlayed played = PlayDemo(reader, headless);
+    std::printf("%d frames in %.3f seconds: %.0f frames a second; final digest %016llx\n", played.Frames,
+                played.Seconds, played.Seconds > 0 ? played.Frames / played.Seconds : 0.0,
+                static_cast<unsigned long long>(played.Digest));
+    return 0;
+}
+
 int Play(const Options& options) {
+    if (!options.Record.empty()) return Record(options);
+    if (!options.PlayDemo.empty()) return ShowDemo(options);
+    if (!options.TimeDemo.empty()) return TimeDemo(options);
     SdlPlatform platform(PictureFolder(), options.Display);
     Game game(platform);
     try {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the two libFuzzer targets with clang in build-fuzz and runs each for SECONDS (default 30).
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for SECONDS (default 30).
 #   fuzz/run.sh [SECONDS]
 # The seed corpus in fuzz/corpus/<target> is only read; what the fuzzer learns goes to build-fuzz/corpus/<target>,
 # and a failing input to build-fuzz/artifacts/<target>/. The exit status is not 0 when a target fails.
@@ -12,7 +12,7 @@ build=$root/build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSJOSLAG_FUZZ=ON -DSJOSLAG_TESTS=OFF -DSJOSLAG_BENCHMARKS=OFF
-cmake --build "$build" -j2 --target console_fuzz picture_fuzz
+cmake --build "$build" -j2 --target console_fuzz picture_fuzz demo_fuzz
 
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
@@ -28,4 +28,5 @@ run() {
 status=0
 run console_fuzz 512 || status=1
 run picture_fuzz 4096 || status=1
+run demo_fuzz 16384 || status=1
 exit $status

@@ -42,7 +42,9 @@ public:
     virtual void Deactivate() = 0;                // the window lost the keyboard to another one
 };
 
-// The game's whole view of the operating system. Two implementations: SDL2 for play, scripted for tests and tools.
+// The game's whole view of the operating system. SDL2 for play, scripted for tests and tools; a recording wraps
+// another platform and a playback answers from a file. A new virtual here needs its line in both wrappers
+// (platform/recording_platform.h, platform/playback_platform.h).
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -85,6 +87,9 @@ public:
 
     // The window's font; the game sets its size and hands it to surfaces.
     FontSpec& WindowFont() { return windowFont_; }
+
+    // The generator Rnd draws from, for recording its state and seeding a playback.
+    Random& Generator() { return random_; }
 
 private:
     Random random_;

@@ -16,6 +16,9 @@ public:
     void Seed(uint64_t seed);
     void SeedFromTimeOfDay();
 
+    // The whole state: Seed(State()) goes on with the very same draws (a recorded game keeps it).
+    uint64_t State() const { return state_; }
+
     // A draw with 24 random bits: every value is exactly representable as a float and lies in [0, 1).
     float Next();
 

@@ -24,6 +24,7 @@ endforeach()
 foreach(case data_folder beside_executable beside_executable_first none)
     sjoslag_e2e_test(picture_search.${case} picture_search.sh ${case})
 endforeach()
+sjoslag_e2e_test(record_playback record_playback.sh)
 
 # `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.
 if(TARGET screenshots)

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: MIT
+// The file of a recorded game: its one writer and its one reader (the format is in docs/demo-format.md).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sjoslag {
+
+namespace demo {
+// The file begins with these eight bytes: "SJDEMO", then ^Z and a line feed, which a text-mode copy would spoil.
+inline constexpr char Magic[8] = {'S', 'J', 'D', 'E', 'M', 'O', '\x1A', '\n'};
+inline constexpr uint16_t FormatVersion = 1;
+inline constexpr size_t MaxVersionBytes = 64;            // the game's version in the header
+inline constexpr size_t MaxFrameBytes = 64 * 1024;       // one frame's records
+inline constexpr uint64_t MaxFileBytes = 256ull << 20;  // a whole recording: hundreds of hours of play
+inline constexpr int DigestEveryFrames = 35;             // a digest of the game record every so many frames
+
+// The first byte of each record.
+enum class Op : uint8_t {
+    KeyDown = 0x01,     // + vk (1 byte): KeyHeld answers true for this key from here on
+    KeyUp = 0x02,       // + vk (1 byte): and false
+    Ticks = 0x03,       // + zigzag varint: TickCount's answer, as the difference from its last answer
+    TicksAgain = 0x04,  // TickCount's answer: the last one plus the same difference as last time
+    YieldBegin = 0x05,  // DoEvents is called; the events it delivers follow
+    YieldEnd = 0x06,    // DoEvents returns
+    Yield = 0x07,       // DoEvents is called and delivers nothing
+    Typed = 0x08,       // + zigzag varint: a typed character (KeyPress), a Windows-1252 code
+    Deactivate = 0x09,  // the window lost the keyboard
+    Close = 0x0A,       // a request to close the window (Unload)
+    Reseed = 0x0B,      // + 8 bytes: Randomize; the generator's state after it
+    Width = 0x0C,       // + zigzag varint: ClientWidth's answer from here on
+    Height = 0x0D,      // + zigzag varint: ClientHeight's answer from here on
+    Digest = 0x0E,      // + 8 bytes: the game record's digest at this frame's flip; last in its frame
+    End = 0x0F,         // + 8 bytes: the program ended; the final game record's digest; last in the file
+};
+}  // namespace demo
+
+// A recorded game that cannot be used or no longer matches the game. The message is one line naming the file.
+class DemoError : public std::runtime_error {
+public:
+    enum class Kind {
+        BadFile,   // missing, unreadable, not a recording, of a newer format, too large or corrupt
+        Cut,       // ends before its end: the program died while recording; Frame is its last whole frame
+        Mismatch,  // the game played back differs from the recording, first in Frame
+    };
+    DemoError(Kind kind, int frame, const std::string& message)
+        : std::runtime_error(message), kind_(kind), frame_(frame) {}
+    Kind kind() const { return kind_; }
+    int Frame() const { return frame_; }
+
+private:
+    Kind kind_;
+    int frame_;
+};
+
+// Writes a recording as it is played: each frame goes to the file, whole, when the game flips it, so a program
+// that dies leaves every frame before its last one playable.
+class DemoWriter {
+public:
+    // Creates the file; an existing one is an error unless `replace`, and then it is replaced only at Begin.
+    // Throws PlatformError naming the file.
+    DemoWriter(std::filesystem::path file, bool replace);
+    // A recording that never began is removed again.
+    ~DemoWriter();
+    DemoWriter(const DemoWriter&) = delete;
+    DemoWriter& operator=(const DemoWriter&) = delete;
+
+    const std::filesystem::path& File() const { return file_; }
+
+    // The header: the generator's state when the game starts. Written at once.
+    void Begin(uint64_t randomState);
+
+    // Records of the frame being played, in the order the game asks.
+    void Key(int virtualKey, bool down);
+    void Ticks(int32_t ticks);
+    void YieldBegin();
+    void YieldEnd();
+    void Typed(int16_t code);
+    void Deactivate();
+    void Close();
+    void Reseed(uint64_t randomState);
+    void Width(int width);
+    void Height(int height);
+
+    // The flip ends the frame: with its digest, when one is due, it goes to the file.
+    void Present(std::optional<uint64_t> digest);
+    // The program ended: the last frame and the final digest go to the file, and it is closed.
+    void End(uint64_t digest);
+
+    int Frames() const { return frames_; }  // frames written
+
+private:
+    void Op(demo::Op op);
+    void Varint(uint64_t value);
+    void Fixed64(uint64_t value);
+    void WriteFrame();
+    void Write(const void* bytes, size_t length);
+    [[noreturn]] void Fail(const std::string& cause) const;
+
+    std::filesystem::path file_;
+    std::filesystem::path partial_;  // the new recording's own name until Begin, when it replaces a file
+    std::FILE* out_ = nullptr;
+    bool begun_ = false;
+    bool ended_ = false;
+    int frames_ = 0;
+    uint64_t written_ = 0;
+    std::vector<uint8_t> frame_;  // the records of the frame being played
+    bool lastWasYieldBegin_ = false;
+    int32_t lastTicks_ = 0, lastTicksStep_ = 0;
+};
+
+// One record as the reader hands it out. Yield comes as YieldBegin and YieldEnd; the end of a frame is Present.
+struct DemoRecord {
+    enum class Kind { Key, Ticks, YieldBegin, YieldEnd, Typed, Deactivate, Close, Reseed, Width, Height, Present, End };
+    Kind kind = Kind::End;
+    int64_t value = 0;              // the key, the ticks, the character, the state or the size
+    bool down = false;              // Key: held or not
+    std::optional<uint64_t> digest; // Present: the digest due at it; End: always
+};
+
+// What a record is, in words for messages: "a typed character", "the end of the frame".
+std::string Describe(DemoRecord::Kind kind);
+
+// Reads a recording record by record, frame by frame. The header is checked when the reader is made; each frame
+// is checked whole before its first record is handed out, so a file cut short is found before the frame starts.
+class DemoReader {
+public:
+    // Reads the whole file (its size checked first). Throws DemoError (BadFile).
+    static DemoReader Open(const std::filesystem::path& file);
+    // Reads a recording from memory; `name` stands for the file in messages. Throws DemoError (BadFile).
+    DemoReader(std::string name, std::vector<uint8_t> bytes);
+
+    const std::string& Name() const { return name_; }
+    const std::string& GameVersion() const { return gameVersion_; }
+    uint64_t StartState() const { return startState_; }
+
+    // The record the game is to meet next, and taking it. Throw DemoError: Cut at a frame the file does not
+    // hold whole, BadFile for a corrupt frame, Mismatch once the recording has ended.
+    const DemoRecord& Peek();
+    DemoRecord Next();
+
+    int Frames() const { return frames_; }  // frames handed out whole (their Present taken)
+    bool Ended() const { return ended_; }   // End has been taken
+
+    // An error naming the file and the frame being played.
+    DemoError Error(DemoError::Kind kind, const std::string& cause) const;
+
+private:
+    void LoadFrame();
+    DemoRecord Decode();
+    uint8_t Byte();
+    uint64_t Varint(int maxBytes);
+    int64_t Zigzag(int maxBytes);
+    uint64_t Fixed64();
+    [[noreturn]] void Corrupt(const std::string& cause) const;
+
+    std::string name_;
+    std::vector<uint8_t> bytes_;
+    size_t pos_ = 0;               // next unread byte of the file
+    size_t frameEnd_ = 0;          // end of the frame being read; pos_ == frameEnd_ at its Present
+    bool inFrame_ = false;
+    std::string gameVersion_;
+    uint64_t startState_ = 0;
+    int frames_ = 0;
+    bool ended_ = false;
+    std::optional<DemoRecord> next_;
+    bool yieldEndNext_ = false;    // an empty Yield was taken as YieldBegin
+    int32_t lastTicks_ = 0, lastTicksStep_ = 0;
+};
+
+}  // namespace sjoslag

@@ -1,0 +1,475 @@
+// SPDX-License-Identifier: MIT
+// Recorded games: recording and playing back, the digest, and what the game says of bad, cut and tampered files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/demo_run.h"
+#include "game/digest.h"
+#include "game_fixture.h"
+#include "platform/playback_platform.h"
+#include "platform/recording_platform.h"
+
+namespace sjoslag::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A folder of its own for each test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "sjoslag-demo-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// The scripted platform, able to take the keyboard away from the window too, as another window would.
+class PlayerAtTheKeys : public ScriptedPlatform {
+public:
+    using ScriptedPlatform::ScriptedPlatform;
+    bool LoseFocus = false;  // the next yield says the window lost the keyboard, after the typed characters
+    void DoEvents(WindowEvents& events) override {
+        ScriptedPlatform::DoEvents(events);
+        if (std::exchange(LoseFocus, false)) events.Deactivate();
+    }
+};
+
+using Script = std::function<void(int frame, PlayerAtTheKeys& keys)>;
+
+struct Recorded {
+    std::vector<uint8_t> bytes;
+    int frames = 0;
+    std::vector<uint64_t> digests;  // as written: every 35th frame's, then the final one
+};
+
+// Plays a scripted game through the recording writer into `file` until the program ends.
+Recorded RecordGame(const fs::path& file, const Script& script) {
+    Recorded recorded;
+    {
+        PlayerAtTheKeys keys(SJOSLAG_PICTURES_DIR);
+        keys.TicksPerFrame = 17;
+        DemoWriter writer(file, false);
+        RecordingPlatform recording(keys, writer);
+        Game game(recording);
+        recording.CheckWith([&] {
+            recorded.digests.push_back(RecordDigest(game));
+            return recorded.digests.back();
+        });
+        game.StartUp();
+        bool ended = false;
+        try {
+            for (int frame = 1; frame <= 5000; ++frame) {
+                script(frame, keys);
+                game.Frame();
+            }
+        } catch (const ProgramEnd&) {
+            recording.Finish();
+            ended = true;
+        }
+        EXPECT_TRUE(ended) << "the script did not end the game";
+        recorded.frames = writer.Frames();
+    }
+    recorded.bytes = ReadBytes(file);
+    return recorded;
+}
+
+// Types the console command over the frames after `start` (R and J in `start`, a character a frame, then Enter).
+void TypeCommand(int frame, int start, const std::string& text, ScriptedPlatform& keys) {
+    if (frame == start) keys.Held.insert({vk::R, vk::J});
+    const int at = frame - start - 1;
+    if (at >= 0 && at < static_cast<int>(text.size())) keys.Typed.push_back(static_cast<uint8_t>(text[at]));
+    if (at == static_cast<int>(text.size())) keys.Typed.push_back(13);
+}
+
+// A bit of everything the platform answers: keys, a console command whose level banner takes characters typed
+// during it in its own yields, a lost focus, P, the clock jumping across its wrap, a smaller window, and at the
+// end a request to close.
+void BusyGame(int frame, PlayerAtTheKeys& keys) {
+    keys.Held.clear();
+    TypeCommand(frame, 5, "gotolevel 3", keys);
+    if (frame == 17) keys.Typed.push_back('a');  // with the Enter: arrives inside the banner
+    if (frame == 40) keys.LoseFocus = true;
+    if (frame == 60) keys.Held.insert(vk::P);
+    if (frame > 62 && frame % 9 == 0) keys.Held.insert(vk::Ctrl);
+    if (frame > 70 && frame < 80) keys.Held.insert(vk::Down);
+    if (frame == 90) keys.Ticks = INT32_MAX - 5;
+    if (frame == 100) keys.Width = 640;
+    if (frame == 130) keys.CloseRequested = true;
+}
+
+// Flies a while and ends with "exit" typed into the console.
+void ExitGame(int frame, PlayerAtTheKeys& keys) {
+    keys.Held.clear();
+    if (frame > 10 && frame < 30) keys.Held.insert(vk::Right);
+    TypeCommand(frame, 50, "exit", keys);
+}
+
+DemoPlayed PlayBytes(const std::vector<uint8_t>& bytes, ScriptedPlatform& screen) {
+    DemoReader reader("test.sjdemo", bytes);
+    return PlayDemo(reader, screen);
+}
+
+// The header's length: magic, format, the version's length byte and bytes, the generator's state.
+size_t HeaderBytes(const std::vector<uint8_t>& bytes) { return 8 + 2 + 1 + bytes.at(10) + 8; }
+
+// Where each frame's length begins, the last one holding the end of the recording.
+std::vector<size_t> FrameStarts(const std::vector<uint8_t>& bytes) {
+    std::vector<size_t> starts;
+    for (size_t at = HeaderBytes(bytes); at < bytes.size();) {
+        starts.push_back(at);
+        size_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            const uint8_t b = bytes.at(at++);
+            length |= static_cast<size_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) break;
+        }
+        at += length;
+    }
+    return starts;
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+};
+
+TEST_F(DemoTest, ABusyGamePlaysBackFrameForFrame) {
+    const Recorded recorded = RecordGame(folder / "busy.sjdemo", BusyGame);
+    ASSERT_GE(recorded.frames, 130 + 22);  // the banner's passes flip too
+    ASSERT_EQ(recorded.digests.size(), static_cast<size_t>(recorded.frames / 35 + 1));
+
+    ScriptedPlatform screen(SJOSLAG_PICTURES_DIR);
+    const DemoPlayed played = PlayBytes(recorded.bytes, screen);
+    EXPECT_FALSE(played.Stopped);
+    EXPECT_EQ(played.Frames, recorded.frames);
+    EXPECT_EQ(played.Digest, recorded.digests.back());
+    EXPECT_EQ(screen.Flips, recorded.frames);
+    EXPECT_EQ(screen.Sleeps, std::vector<int>(22, 10));  // the banner's steps reach the screen as they did
+}
+
+TEST_F(DemoTest, TheViewersKeysPlayNoPartButEscapeStops) {
+    const Recorded recorded = RecordGame(folder / "exit.sjdemo", ExitGame);
+
+    // Keys held and typed at the playback's window change nothing, a command to end the game among them.
+    ScriptedPlatform typing(SJOSLAG_PICTURES_DIR);
+    typing.Held = {vk::Left, vk::Ctrl, vk::R, vk::J};
+    typing.OnYield = [&] { typing.Type("exit\r"); };
+    const DemoPlayed played = PlayBytes(recorded.bytes, typing);
+    EXPECT_EQ(played.Frames, recorded.frames);
+    EXPECT_EQ(played.Digest, recorded.digests.back());
+
+    // Escape at the window (a typed 27) stops it where it is; so does closing the window.
+    for (const bool close : {false, true}) {
+        ScriptedPlatform viewer(SJOSLAG_PICTURES_DIR);
+        viewer.OnYield = [&] {
+            if (viewer.Flips != 20) return;
+            if (close) viewer.CloseRequested = true;
+            if (!close) viewer.Typed.push_back(27);
+        };
+        const DemoPlayed stopped = PlayBytes(recorded.bytes, viewer);
+        EXPECT_TRUE(stopped.Stopped) << close;
+        EXPECT_EQ(stopped.Frames, 20) << close;
+    }
+}
+
+TEST_F(DemoTest, ADifferentGameStopsAtTheFirstMismatch) {
+    const Recorded recorded = RecordGame(folder / "exit.sjdemo", ExitGame);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> tamper;
+        int frame;
+        const char* says;
+    };
+    auto replace = [](std::vector<uint8_t>& bytes, std::vector<uint8_t> from, std::vector<uint8_t> to) {
+        const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+        ASSERT_NE(at, bytes.end());
+        std::copy(to.begin(), to.end(), at);
+    };
+    auto digestBytes = [](uint64_t digest) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(digest >> (8 * i)));
+        return bytes;
+    };
+    const Case cases[] = {
+        // The digest of frame 35, one bit off: as if the rules had moved something in the record.
+        {"a digest",
+         [&](std::vector<uint8_t>& b) {
+             auto wrong = digestBytes(recorded.digests[0]);
+             wrong[3] ^= 0x10;
+             replace(b, digestBytes(recorded.digests[0]), wrong);
+         },
+         35, "frame 35: the game record's digest at the flip is "},
+        // "eyit" for "exit": the game goes on where the recording ends.
+        {"a typed character", [&](std::vector<uint8_t>& b) { replace(b, {0x08, 0xF0, 0x01}, {0x08, 0xF2, 0x01}); },
+         recorded.frames + 1, "the game's yield ends where the recording holds the end of the recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = recorded.bytes;
+        c.tamper(bytes);
+        ScriptedPlatform screen(SJOSLAG_PICTURES_DIR);
+        try {
+            PlayBytes(bytes, screen);
+            ADD_FAILURE() << "the playback matched";
+        } catch (const DemoError& e) {
+            EXPECT_EQ(e.kind(), DemoError::Kind::Mismatch);
+            EXPECT_EQ(e.Frame(), c.frame);
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Cut at any byte of its last frames, as a program that died while writing would leave it, a recording plays
+// every frame it holds whole and then says where it was cut.
+TEST_F(DemoTest, ARecordingCutAnywhereInItsLastFramesPlaysToItsLastWholeFrame) {
+    const Recorded recorded = RecordGame(folder / "exit.sjdemo", ExitGame);
+    const std::vector<size_t> starts = FrameStarts(recorded.bytes);
+    ASSERT_EQ(starts.size(), static_cast<size_t>(recorded.frames + 1));  // the frames, then the end
+    for (size_t frame = starts.size() - 3; frame < starts.size(); ++frame) {
+        const size_t end = frame + 1 < starts.size() ? starts[frame + 1] : recorded.bytes.size();
+        for (size_t cut = starts[frame]; cut < end; ++cut) {
+            SCOPED_TRACE("cut at byte " + std::to_string(cut) + " of " + std::to_string(recorded.bytes.size()));
+            const std::vector<uint8_t> bytes(recorded.bytes.begin(), recorded.bytes.begin() + cut);
+            ScriptedPlatform screen(SJOSLAG_PICTURES_DIR);
+            try {
+                PlayBytes(bytes, screen);
+                ADD_FAILURE() << "the cut recording played to its end";
+            } catch (const DemoError& e) {
+                EXPECT_EQ(e.kind(), DemoError::Kind::Cut);
+                EXPECT_EQ(e.Frame(), static_cast<int>(frame));
+                EXPECT_EQ(screen.Flips, static_cast<int>(frame));
+                EXPECT_NE(std::string(e.what()).find("cut short after frame " + std::to_string(frame)),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+}
+
+TEST_F(DemoTest, RecordingNeverOverwritesAFileUnlessToldAndReplacesItOnlyOnceTheGameBegins) {
+    const fs::path file = folder / "kept.sjdemo";
+    WriteBytes(file, {'o', 'l', 'd'});
+    try {
+        DemoWriter writer(file, false);
+        ADD_FAILURE() << "an existing file was opened for writing";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot record into " + file.string() + ": it exists already (--force replaces it)");
+    }
+    EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
+
+    // Told to replace it, but the game never begins (no display, say): the old file stays, and nothing else.
+    { DemoWriter writer(file, true); }
+    EXPECT_EQ(ReadBytes(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+
+    {
+        DemoWriter writer(file, true);
+        writer.Begin(7);
+        EXPECT_NE(ReadBytes(file), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        writer.End(0);
+    }
+    const std::vector<uint8_t> replaced = ReadBytes(file);
+    DemoReader reader("replaced", replaced);
+    EXPECT_EQ(reader.StartState(), 7u);
+    EXPECT_EQ(reader.Next().kind, DemoRecord::Kind::End);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// ---- The digest ----
+
+class DigestTest : public GameTest {};
+
+TEST_F(DigestTest, EveryFieldOfEveryPoolCountsButNoPixel) {
+    struct Case {
+        const char* field;
+        std::function<void(Game&)> change;
+    };
+    const Case cases[] = {
+        {"an unused bomb slot's ClipY", [](Game& g) { g.Bombs[100].ClipY = 1; }},
+        {"an enemy missile's X", [](Game& g) { g.EnemyShots[50].X += 1; }},
+        {"a homing missile's Active", [](Game& g) { g.Homers[10].Active = true; }},
+        {"a base slot never searched", [](Game& g) { g.Bases[10].FireInterval = 21; }},
+        {"an explosion's Frame by a half", [](Game& g) { g.Explosions[100].Frame += 0.5f; }},
+        {"an explosion's level change", [](Game& g) { g.Explosions[0].NesteLevel = true; }},
+        {"an explosion's size", [](Game& g) { g.Explosions[7].Stor = 1; }},
+        {"PlaneX by its last bit", [](Game& g) { g.PlaneX = std::nextafter(g.PlaneX, 1.0); }},
+        {"FallSpeed", [](Game& g) { g.FallSpeed = 0.1; }},
+        {"the banner's text", [](Game& g) { g.Banner.Text = "Level 2"; }},
+        {"the console's text", [](Game& g) { g.ConsoleText = "\r"; }},
+        {"the packet's time", [](Game& g) { g.NextPacketTime += 1; }},
+        {"the pause latch", [](Game& g) { g.PauseLatch = true; }},
+        {"the submarine's clip", [](Game& g) { g.SubClip = 5; }},
+        {"the scratch rectangle", [](Game& g) { g.SrcRect.Right = 16; }},
+        {"a picture's size", [](Game& g) { g.SpriteH[10] = 17; }},
+    };
+    const uint64_t before = RecordDigest(game);
+    for (const Case& c : cases) {
+        Game changed(platform);
+        changed.StartUp();
+        ASSERT_EQ(RecordDigest(changed), before) << "a fresh game differs from the first";
+        c.change(changed);
+        EXPECT_NE(RecordDigest(changed), before) << c.field;
+    }
+    // What is drawn follows from the record, so the pixels are left out.
+    game.BackBuffer->BltColorFill(Rect{0, 0, 800, 600}, 0);
+    EXPECT_EQ(RecordDigest(game), before);
+}
+
+// ---- The game's own answers ----
+
+// Runs the game with the arguments, without any display, and gives its exit status, standard output and error.
+struct GameRun {
+    int status = -1;
+    std::string out, err;
+};
+
+GameRun RunGame(const std::string& arguments, const TempFolder& folder) {
+    const fs::path out = folder / "out.txt", err = folder / "err.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
+                                std::string(SJOSLAG_GAME) + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
+    const int status = std::system(command.c_str());
+    GameRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto text = [](const fs::path& file) {
+        const std::vector<uint8_t> bytes = ReadBytes(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    run.out = text(out);
+    run.err = text(err);
+    return run;
+}
+
+TEST_F(DemoTest, TimedemoPrintsOneLineWithTheFinalDigest) {
+    const fs::path file = folder / "busy.sjdemo";
+    const Recorded recorded = RecordGame(file, BusyGame);
+    const GameRun run = RunGame("--timedemo '" + file.string() + "'", folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    char digest[24];
+    std::snprintf(digest, sizeof digest, "%016llx\n", static_cast<unsigned long long>(recorded.digests.back()));
+    EXPECT_TRUE(run.out.starts_with(std::to_string(recorded.frames) + " frames in ")) << run.out;
+    EXPECT_TRUE(run.out.ends_with(std::string(" frames a second; final digest ") + digest)) << run.out;
+}
+
+// Each file the game cannot play gives one line naming the file and the cause, and status 1.
+TEST_F(DemoTest, BadFilesGiveOneLineAndStatusOne) {
+    const Recorded recorded = RecordGame(folder / "good.sjdemo", ExitGame);
+    const std::vector<uint8_t>& good = recorded.bytes;
+    const size_t header = HeaderBytes(good);
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> changed = good;
+        std::copy(bytes.begin(), bytes.end(), changed.begin() + static_cast<std::ptrdiff_t>(at));
+        return changed;
+    };
+    auto appended = [&](std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> changed = good;
+        changed.insert(changed.end(), bytes.begin(), bytes.end());
+        return changed;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string says;
+        bool onOpening = false;  // found before the game starts: --playdemo says it before looking for a display
+    };
+    auto bytes = [](std::vector<uint8_t> b) { return [b](const fs::path& f) { WriteBytes(f, b); }; };
+    const std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
+    const std::string frames = std::to_string(recorded.frames);
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, "cannot open it: No such file or directory", true},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot read it: it is a folder", true},
+        {"empty", bytes({}), "the file is empty", true},
+        {"a picture", bytes(gif), "not a recorded game: it does not begin with SJDEMO", true},
+        {"the magic alone", bytes({'S', 'J', 'D', 'E', 'M', 'O', 0x1A, '\n'}), "corrupt: cut short in its header", true},
+        {"newer", bytes(with(8, {2, 0})), "recorded in format 2, newer than the format 1 this game reads", true},
+        {"a long version", bytes(with(10, {200})), "corrupt: its header names a version of 200 bytes", true},
+        {"oversized",
+         [](const fs::path& f) {
+             WriteBytes(f, {'S'});
+             fs::resize_file(f, (256u << 20) + 1);
+         },
+         "268435457 bytes, more than the 256 MiB a recording may hold", true},
+        {"an unknown record", bytes(with(header + 1, {0x7F})), "frame 1: corrupt: an unknown record 0x7F"},
+        {"a huge frame", bytes(with(header, {0x80, 0x80, 0x08})),
+         "frame 1: corrupt: the frame claims 131072 bytes, more than the 65536 a frame may hold"},
+        {"bytes after the end", bytes(appended({0})),
+         "frame " + std::to_string(recorded.frames + 1) + ": corrupt: bytes follow the end of the recording"},
+        {"cut short", bytes(std::vector<uint8_t>(good.begin(), good.end() - 3)),
+         "cut short after frame " + frames + ": the program ended while recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / (std::string(c.name) + ".sjdemo");
+        c.make(file);
+        for (const char* mode : {"--timedemo", "--playdemo"}) {
+            if (!c.onOpening && std::string(mode) == "--playdemo") continue;
+            const GameRun run = RunGame(std::string(mode) + " '" + file.string() + "'", folder);
+            EXPECT_EQ(run.status, 1) << mode;
+            EXPECT_EQ(run.out, "") << mode;
+            // Without a display --playdemo would say so; of a file it says the same as --timedemo.
+            EXPECT_EQ(run.err, "sjoslag: " + file.string() + ": " + c.says + "\n") << mode;
+        }
+    }
+}
+
+TEST_F(DemoTest, RecordingIntoAnExistingOrUnwritablePathFailsBeforeAnyWindow) {
+    const fs::path existing = folder / "existing.sjdemo";
+    WriteBytes(existing, {'k', 'e', 'e', 'p'});
+    const fs::path unwritable = folder / "no-such-folder" / "x.sjdemo";
+    struct Case {
+        std::string arguments, says;
+    };
+    const Case cases[] = {
+        {"--record '" + existing.string() + "'",
+         "cannot record into " + existing.string() + ": it exists already (--force replaces it)"},
+        {"--record '" + unwritable.string() + "' --force",
+         "cannot record into " + unwritable.string() + ": No such file or directory"},
+        {"--record '" + unwritable.string() + "'",
+         "cannot record into " + unwritable.string() + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // There is no display either: the file is what the game complains of.
+        const GameRun run = RunGame(c.arguments, folder);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "sjoslag: " + c.says + "\n");
+    }
+    EXPECT_EQ(ReadBytes(existing), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+
+    // With --force and no display, the display is what fails, and the existing file is left as it was.
+    const GameRun run = RunGame("--record '" + existing.string() + "' --force", folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(existing), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(existing.parent_path()), fs::directory_iterator()), 1 + 2);
+}
+
+}  // namespace
+}  // namespace sjoslag::testing
