@@ -33,6 +33,7 @@ int Play(const Options& options) {
         game.Load();
     } catch (const ProgramEnd&) {
     }
+    if (options.Stats) std::fputs(platform.PresentedSummary().c_str(), stdout);
     return 0;
 }
 
