@@ -103,9 +103,10 @@ void WriteSoftwareFramesStraightToTheWindow() { SDL_SetHint(SDL_HINT_FRAMEBUFFER
 
 bool IsSoftwareRasteriser(std::string_view glRenderer) {
     // Mesa's three (llvmpipe, softpipe, and swrast, which calls itself "Software Rasterizer"), Google's
-    // SwiftShader, and the one Windows falls back to without a driver.
-    static constexpr std::string_view Names[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
-                                                 "swiftshader", "gdi generic"};
+    // SwiftShader, and Windows' two: its old OpenGL 1.1 and the Direct3D rasteriser that Mesa's d3d12 driver
+    // names where there is no graphics driver (in WSL, say).
+    static constexpr std::string_view Names[] = {"llvmpipe",    "softpipe",    "swrast", "software rasterizer",
+                                                 "swiftshader", "gdi generic", "basic render driver"};
     std::string lower(glRenderer);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
