@@ -45,7 +45,7 @@ constexpr OptionRow Rows[] = {
      [](Options& o, std::string_view) { o.Display.FullScreen = false; }},
     {"--renderer", "NAME", "draw with this SDL render driver (opengl, opengles2, software, ...)",
      [](Options& o, std::string_view v) { o.Display.Renderer = RendererNamed(v); }},
-    {"--scaling", "MODE", "sharp, smooth or nearest (the default is measured at start-up)",
+    {"--scaling", "MODE", "sharp, smooth or nearest (the default suits the renderer and the screen)",
      [](Options& o, std::string_view v) { o.Display.Scale = ScalingNamed(v); }},
     {"--stats", "", "print the frames presented and the time taken when the game ends",
      [](Options& o, std::string_view) { o.Stats = true; }},

@@ -2,19 +2,22 @@
 # SPDX-License-Identifier: MIT
 # The presenting benchmark: the game and a bare SDL loop, side by side under a private Xvfb, frames and CPU time.
 #
-# Usage: bench/present.sh BUILD_DIR [SECONDS] [ROUNDS]
+# Usage: bench/present.sh BUILD_DIR [SECONDS] [ROUNDS] [GAME_OPTION]...
 #
 # For each screen (800 x 600 and 1920 x 1080, 24-bit) it runs, in turn, the game (full screen, --stats) and
 # bench/bare_present (SDL's default renderer, logical size 800 x 600, one RGB565 streaming texture, one copy a
 # frame, paced at 60) for SECONDS each (default 10), ends each with Escape, and prints the frames a second each
 # really presented, the processor seconds each used (user and system, start-up included), and the game's share
-# of the bare loop's. ROUNDS (default 1) repeats the whole, the game and the loop taking turns to go first. Xvfb
-# has no graphics card, so both draw through Mesa's software rasteriser, as on a machine without a driver.
+# of the bare loop's. ROUNDS (default 1) repeats the whole, the game and the loop taking turns to go first. Options
+# after ROUNDS go to the game (--renderer opengl --scaling sharp, say). Xvfb has no graphics card, so both draw
+# through Mesa's software rasteriser, as on a machine without a driver.
 set -euo pipefail
 
-BUILD=${1:?usage: $0 BUILD_DIR [SECONDS] [ROUNDS]}
+BUILD=${1:?usage: $0 BUILD_DIR [SECONDS] [ROUNDS] [GAME_OPTION]...}
 RUN_SECONDS=${2:-10}
 ROUNDS=${3:-1}
+shift $(($# < 3 ? $# : 3))
+GAME_OPTIONS=("$@")
 GAME=$BUILD/sjoslag
 BARE=$BUILD/bench/bare_present
 for program in "$GAME" "$BARE"; do
@@ -89,11 +92,11 @@ for screen in 800x600x24 1920x1080x24; do
     start_xvfb "$screen"
     for round in $(seq "$ROUNDS"); do
         if [ $((round % 2)) -eq 1 ]; then
-            game=$(measure game "$GAME" --stats)
+            game=$(measure game "$GAME" --stats "${GAME_OPTIONS[@]}")
             bare=$(measure bare "$BARE")
         else
             bare=$(measure bare "$BARE")
-            game=$(measure game "$GAME" --stats)
+            game=$(measure game "$GAME" --stats "${GAME_OPTIONS[@]}")
         fi
         read -r game_rate game_cpu game_how <<<"$game"
         read -r bare_rate bare_cpu _ <<<"$bare"
