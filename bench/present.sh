@@ -24,7 +24,8 @@ for program in "$GAME" "$BARE"; do
     [ -x "$program" ] || { echo "present.sh: $program is not built (cmake --build $BUILD)" >&2; exit 1; }
 done
 for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "present.sh: $tool is not installed (tools/install-deps.sh)" >&2; exit 1; }
+    command -v "$tool" >/dev/null ||
+        { echo "present.sh: $tool is not installed (tools/install-deps.sh)" >&2; exit 1; }
 done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-present.XXXXXX")
@@ -86,7 +87,8 @@ measure() {
     echo "$rate $(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }') $how"
 }
 
-printf '| Screen | Round | Game: frames a second | Bare: frames a second | Game: CPU s | Bare: CPU s | CPU game / bare | How the game presented |\n'
+printf '| Screen | Round | Game: frames a second | Bare: frames a second | Game: CPU s | Bare: CPU s '
+printf '| CPU game / bare | How the game presented |\n'
 printf '|---|---|---|---|---|---|---|---|\n'
 for screen in 800x600x24 1920x1080x24; do
     start_xvfb "$screen"

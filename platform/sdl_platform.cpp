@@ -371,7 +371,8 @@ void SdlPlatform::StepDown(double rate) {
     const Scaling cheaper = CheaperPath(path_);
     if (settings_.Scale != Scaling::Measured || cheaper == path_) {
         if (!std::exchange(toldSlow_, true)) {
-            std::fprintf(stderr, "sjoslag: the game runs slow, at %.0f frames a second instead of 60, presenting with %s%s\n",
+            std::fprintf(stderr,
+                         "sjoslag: the game runs slow, at %.0f frames a second instead of 60, presenting with %s%s\n",
                          rate, PathDescription().c_str(),
                          settings_.Scale != Scaling::Measured ? " as --scaling asks" : ", the cheapest there is");
         }
@@ -379,7 +380,8 @@ void SdlPlatform::StepDown(double rate) {
     }
     const std::string before = PathDescription();
     dearestAllowed_ = cheaper;
-    std::fprintf(stderr, "sjoslag: presenting in one %s: %.0f frames a second with %s, under the %.0f the game needs\n",
+    std::fprintf(stderr,
+                 "sjoslag: presenting in one %s: %.0f frames a second with %s, under the %.0f the game needs\n",
                  cheaper == Scaling::Smooth ? "pass" : "nearest-neighbour pass", rate, before.c_str(),
                  PresentRateWatch::MinimumRate);
 }
@@ -452,7 +454,7 @@ void SdlPlatform::CreateRenderer() {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         // OpenGL drawn on the processor is no acceleration: SDL's own software renderer, writing straight into the
-        // window, shows the same picture for less than half the processor time and a third of the memory.
+        // window, shows the same picture for half the processor time or less (bench/present.sh).
         const bool softwareRasteriser = renderer_ && IsSoftwareRasteriser(Describe(renderer_).Rasteriser);
         if (softwareRasteriser) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
         if (!renderer_) {
