@@ -30,6 +30,11 @@ std::filesystem::path PictureFolder() {
     return FindPictureFolder(folders);
 }
 
+// --stats: what the window showed, once the game has ended.
+void PrintStats(const Options& options, const SdlPlatform& platform) {
+    if (options.Stats) std::fputs(platform.PresentedSummary().c_str(), stdout);
+}
+
 // --record: the game as usual, written down as it is played.
 int Record(const Options& options) {
     // The file first: a path that cannot be written is reported before any window opens.
@@ -43,6 +48,7 @@ int Record(const Options& options) {
     } catch (const ProgramEnd&) {
         recording.Finish();
     }
+    PrintStats(options, platform);
     return 0;
 }
 
@@ -51,6 +57,7 @@ int ShowDemo(const Options& options) {
     DemoReader reader = DemoReader::Open(options.PlayDemo);
     SdlPlatform platform(PictureFolder(), options.Display);
     PlayDemo(reader, platform);
+    PrintStats(options, platform);
     return 0;
 }
 
@@ -75,6 +82,7 @@ int Play(const Options& options) {
         game.Load();
     } catch (const ProgramEnd&) {
     }
+    PrintStats(options, platform);
     return 0;
 }
 

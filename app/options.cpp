@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace sjoslag {
 
@@ -16,6 +17,15 @@ Scaling ScalingNamed(std::string_view name) {
     if (name == "smooth") return Scaling::Smooth;
     if (name == "nearest") return Scaling::Nearest;
     throw UsageError("--scaling takes sharp, smooth or nearest, not '" + std::string(name) + "'");
+}
+
+// A render driver by SDL's name for it; one this build of SDL lacks is refused before any window opens.
+std::string RendererNamed(std::string_view name) {
+    const std::vector<std::string> names = SdlPlatform::RenderDriverNames();
+    if (std::find(names.begin(), names.end(), name) != names.end()) return std::string(name);
+    std::string known;
+    for (const std::string& driver : names) known += (known.empty() ? "" : ", ") + driver;
+    throw UsageError("--renderer takes one of " + known + ", not '" + std::string(name) + "'");
 }
 
 struct OptionRow {
@@ -34,8 +44,8 @@ constexpr OptionRow Rows[] = {
     {"--window", "", "start in a window of 800 x 600, scaled to fit the screen",
      [](Options& o, std::string_view) { o.Display.FullScreen = false; }},
     {"--renderer", "NAME", "draw with this SDL render driver (opengl, opengles2, software, ...)",
-     [](Options& o, std::string_view v) { o.Display.Renderer = v; }},
-    {"--scaling", "MODE", "sharp, smooth or nearest (the default is measured at start-up)",
+     [](Options& o, std::string_view v) { o.Display.Renderer = RendererNamed(v); }},
+    {"--scaling", "MODE", "sharp, smooth or nearest (the default suits the renderer and the screen)",
      [](Options& o, std::string_view v) { o.Display.Scale = ScalingNamed(v); }},
     {"--stats", "", "print the frames presented and the time taken when the game ends",
      [](Options& o, std::string_view) { o.Stats = true; }},

@@ -3,13 +3,16 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -92,7 +95,86 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
     }
 }
 
+// What OpenGL says draws for the renderer just made, where it draws through OpenGL: SDL leaves the renderer's
+// context current.
+std::string GlRendererString() {
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+RendererDescription Describe(SDL_Renderer* renderer) {
+    RendererDescription description;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name) description.Driver = info.name;
+    if (description.Driver.starts_with("opengl")) description.Rasteriser = GlRendererString();
+    return description;
+}
+
+int RenderDriverIndex(const std::string& name) {
+    const std::vector<std::string> names = SdlPlatform::RenderDriverNames();
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// SDL's software renderer draws into the window's surface. Unless told otherwise, SDL shows that surface through
+// an OpenGL texture of its own: a second pass over the whole window, which on a software rasteriser costs more
+// than the first. Told so, it writes straight into the window's framebuffer instead. The environment variable of
+// the same name still wins.
+void WriteSoftwareFramesStraightToTheWindow() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
 }  // namespace
+
+bool IsSoftwareRasteriser(std::string_view glRenderer) {
+    // Mesa's three (llvmpipe, softpipe, and swrast, which calls itself "Software Rasterizer"), Google's
+    // SwiftShader, and Windows' two: its old OpenGL 1.1 and the Direct3D rasteriser that Mesa's d3d12 driver
+    // names where there is no graphics driver (in WSL, say).
+    static constexpr std::string_view Names[] = {"llvmpipe",    "softpipe",    "swrast", "software rasterizer",
+                                                 "swiftshader", "gdi generic", "basic render driver"};
+    std::string lower(glRenderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::any_of(std::begin(Names), std::end(Names),
+                       [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
+
+bool PassesAreDear(const RendererDescription& renderer) {
+    return renderer.Driver == "software" || IsSoftwareRasteriser(renderer.Rasteriser);
+}
+
+Scaling ChoosePresentPath(Scaling chosen, bool passesDear, bool targetsSupported, int outputWidth, int outputHeight,
+                          int width, int height) {
+    if (chosen == Scaling::Sharp && !targetsSupported) return Scaling::Smooth;  // the first pass needs a target
+    if (chosen != Scaling::Measured) return chosen;
+    // The logical size keeps the aspect: the side that fills the output sets the scale.
+    const bool widthFills = static_cast<int64_t>(outputWidth) * height <= static_cast<int64_t>(outputHeight) * width;
+    const int output = widthFills ? outputWidth : outputHeight;
+    const int game = widthFills ? width : height;
+    if (game <= 0 || output <= 0) return Scaling::Nearest;
+    if (output % game == 0) return Scaling::Nearest;  // every game pixel an even block already
+    if (passesDear || !targetsSupported || output < game) return Scaling::Smooth;
+    return Scaling::Sharp;
+}
+
+Scaling CheaperPath(Scaling path) {
+    switch (path) {
+        case Scaling::Measured:
+        case Scaling::Sharp:
+            return Scaling::Smooth;
+        case Scaling::Smooth:
+        case Scaling::Nearest:
+            return Scaling::Nearest;
+    }
+    return Scaling::Nearest;
+}
 
 SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settings)
     : programFolder_(std::move(programFolder)),
@@ -140,6 +222,16 @@ std::filesystem::path SdlPlatform::ExecutableFolder() {
     return folder;
 }
 
+std::vector<std::string> SdlPlatform::RenderDriverNames() {
+    std::vector<std::string> names;
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info{};
+        names.emplace_back(SDL_GetRenderDriverInfo(i, &info) == 0 && info.name ? info.name : "");
+    }
+    return names;
+}
+
 void SdlPlatform::SetCooperativeLevel(std::intptr_t, int32_t) {
     // Nothing to take yet: the window covers the screen as soon as SetDisplayMode opens it.
 }
@@ -170,14 +262,10 @@ void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
     }
     if (!window_) throw PlatformError("cannot open the game's window" + SdlSays());
     fullScreen_ = settings_.FullScreen;
-    SetWindowIcon(window_, programFolder_ / "Icon.png");
 
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        throw PlatformError("cannot draw in the game's window, not even with SDL's software renderer" + SdlSays());
-    }
+    CreateRenderer();
+    // After the renderer, which may have made the window anew for its kind of drawing.
+    SetWindowIcon(window_, programFolder_ / "Icon.png");
 
     if (SDL_RenderSetLogicalSize(renderer_, width_, height_) != 0) {
         throw PlatformError("cannot scale the game's " + mode + " pixels to the window" + SdlSays());
@@ -289,25 +377,80 @@ void SdlPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int
     }
     UploadFrame(pixels, pitchBytes);
 
-    UpdateScaledTarget();
-    if (scaled_) {
+    UpdatePath();
+    if (path_ == Scaling::Sharp) {
         // Nearest neighbour up to a whole multiple: every game pixel becomes an even block.
-        if (SDL_SetRenderTarget(renderer_, scaled_) != 0 || SDL_RenderCopy(renderer_, frame_, nullptr, nullptr) != 0) {
-            SDL_SetRenderTarget(renderer_, nullptr);
+        const bool drawn =
+            SDL_SetRenderTarget(renderer_, scaled_) == 0 && SDL_RenderCopy(renderer_, frame_, nullptr, nullptr) == 0;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        if (!drawn) {
             targetsSupported_ = false;
-            UpdateScaledTarget();
-        } else {
-            SDL_SetRenderTarget(renderer_, nullptr);
+            UpdatePath();
         }
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_);
-    // Then smoothly to the window's size, inside the bars the logical size leaves.
-    if (SDL_RenderCopy(renderer_, scaled_ ? scaled_ : frame_, nullptr, nullptr) != 0) {
+    // Then to the window's size, inside the bars the logical size leaves.
+    if (SDL_RenderCopy(renderer_, path_ == Scaling::Sharp ? scaled_ : frame_, nullptr, nullptr) != 0) {
         throw PlatformError("cannot show a frame" + SdlSays());
     }
     SDL_RenderPresent(renderer_);
     pacer_.WaitForNextFrame(vsyncPaces_);
+    CountPresentedFrame();
+}
+
+void SdlPlatform::CountPresentedFrame() {
+    const int64_t now = SteadyNanoseconds();
+    if (framesPresented_++ == 0) firstPresent_ = now;
+    lastPresent_ = now;
+    if (const std::optional<double> rate = watch_.FramePresented(now)) StepDown(*rate);
+}
+
+void SdlPlatform::StepDown(double rate) {
+    // Every speed of the game counts frames: a present that cannot keep up is a slower game. Unless the player
+    // chose how to present, the next cheaper way is taken and watched in its turn.
+    const Scaling cheaper = CheaperPath(path_);
+    if (settings_.Scale != Scaling::Measured || cheaper == path_) {
+        if (!std::exchange(toldSlow_, true)) {
+            std::fprintf(stderr,
+                         "sjoslag: the game runs slow, at %.0f frames a second instead of 60, presenting with %s%s\n",
+                         rate, PathDescription().c_str(),
+                         settings_.Scale != Scaling::Measured ? " as --scaling asks" : ", the cheapest there is");
+        }
+        return;
+    }
+    const std::string before = PathDescription();
+    dearestAllowed_ = cheaper;
+    std::fprintf(stderr,
+                 "sjoslag: presenting in one %s: %.0f frames a second with %s, under the %.0f the game needs\n",
+                 cheaper == Scaling::Smooth ? "pass" : "nearest-neighbour pass", rate, before.c_str(),
+                 PresentRateWatch::MinimumRate);
+}
+
+std::string SdlPlatform::PathDescription() const {
+    switch (path_) {
+        case Scaling::Sharp:
+            return "two passes (nearest neighbour to " + std::to_string(width_ * scaledFactor_) + " x " +
+                   std::to_string(height_ * scaledFactor_) + ", then smooth to the window)";
+        case Scaling::Smooth:
+            return "one smooth pass";
+        case Scaling::Nearest:
+            return "one nearest-neighbour pass";
+        case Scaling::Measured:
+            break;
+    }
+    return "nothing yet";
+}
+
+std::string SdlPlatform::PresentedSummary() const {
+    const double seconds = static_cast<double>(lastPresent_ - firstPresent_) / FramePacer::SecondNanoseconds;
+    const double rate = seconds > 0 ? static_cast<double>(framesPresented_ - 1) / seconds : 0.0;
+    std::string renderer = description_.Driver.empty() ? "no renderer" : description_.Driver;
+    if (!description_.Rasteriser.empty()) renderer += " on " + description_.Rasteriser;
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "presented %lld frames in %.2f s (%.1f a second)",
+                  static_cast<long long>(framesPresented_), seconds, rate);
+    return std::string(numbers) + " by " + renderer + ", " + PathDescription() + "\n";
 }
 
 std::filesystem::path SdlPlatform::ProgramFolder() const { return programFolder_; }
@@ -340,6 +483,39 @@ void SdlPlatform::ToggleFullScreen() {
     }
 }
 
+void SdlPlatform::CreateRenderer() {
+    if (!settings_.Renderer.empty()) {
+        // The player's choice, or nothing.
+        const int index = RenderDriverIndex(settings_.Renderer);
+        if (index < 0) {
+            throw PlatformError("cannot draw with the renderer '" + settings_.Renderer + "': SDL here has only " +
+                                Joined(RenderDriverNames()));
+        }
+        if (settings_.Renderer == "software") WriteSoftwareFramesStraightToTheWindow();
+        renderer_ = SDL_CreateRenderer(window_, index, SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, index, 0);
+        if (!renderer_) throw PlatformError("cannot draw with the renderer '" + settings_.Renderer + "'" + SdlSays());
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        // OpenGL drawn on the processor is no acceleration: SDL's own software renderer, writing straight into the
+        // window, shows the same picture for half the processor time or less (bench/present.sh).
+        const bool softwareRasteriser = renderer_ && IsSoftwareRasteriser(Describe(renderer_).Rasteriser);
+        if (softwareRasteriser) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
+        if (!renderer_) {
+            WriteSoftwareFramesStraightToTheWindow();
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        }
+        if (!renderer_ && softwareRasteriser) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) {
+            throw PlatformError("cannot draw in the game's window, not even with SDL's software renderer" +
+                                SdlSays());
+        }
+    }
+    description_ = Describe(renderer_);
+    passesDear_ = PassesAreDear(description_);
+}
+
 void SdlPlatform::ChooseVsync() {
     // Vsync paces the game only where the display runs at the game's own 60 frames a second.
     SDL_DisplayMode mode{};
@@ -370,7 +546,7 @@ void SdlPlatform::ChooseTextureFormats() {
 void SdlPlatform::CreateFrameTexture() {
     frame_ = SDL_CreateTexture(renderer_, frameFormat_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
     if (!frame_) throw PlatformError("cannot make the texture the game's frames are shown through" + SdlSays());
-    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    path_ = Scaling::Measured;  // the next frame chooses its path and sets the texture's scaling for it
 }
 
 void SdlPlatform::UploadFrame(const uint16_t* pixels, int pitchBytes) {
@@ -390,14 +566,31 @@ void SdlPlatform::UploadFrame(const uint16_t* pixels, int pitchBytes) {
     if (failed != 0) throw PlatformError("cannot show a frame: its pixels do not reach the renderer" + SdlSays());
 }
 
-void SdlPlatform::UpdateScaledTarget() {
-    int outputWidth = 0, outputHeight = 0;
-    if (!targetsSupported_ || SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) {
-        // No render targets: plain nearest neighbour straight to the window.
-        if (scaled_) SDL_DestroyTexture(std::exchange(scaled_, nullptr));
-        scaledFactor_ = 0;
-        return;
+void SdlPlatform::UpdatePath() {
+    int outputWidth = width_, outputHeight = height_;
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) {
+        outputWidth = width_;
+        outputHeight = height_;
     }
+    Scaling path = ChoosePresentPath(settings_.Scale, passesDear_, targetsSupported_, outputWidth, outputHeight,
+                                     width_, height_);
+    if (settings_.Scale == Scaling::Measured && path < dearestAllowed_) path = dearestAllowed_;
+    if (path == path_ && outputWidth == outputWidth_ && outputHeight == outputHeight_) return;
+
+    if (path == Scaling::Sharp && !UpdateScaledTarget(outputWidth, outputHeight)) path = Scaling::Smooth;
+    if (path != Scaling::Sharp && scaled_) {
+        SDL_DestroyTexture(std::exchange(scaled_, nullptr));
+        scaledFactor_ = 0;
+    }
+    SDL_SetTextureScaleMode(frame_, path == Scaling::Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    path_ = path;
+    outputWidth_ = outputWidth;
+    outputHeight_ = outputHeight;
+    // A new way or a new size (Alt+Enter, a moved window): is it fast enough?
+    watch_.Restart();
+}
+
+bool SdlPlatform::UpdateScaledTarget(int outputWidth, int outputHeight) {
     // The smallest whole multiple at least as large as the picture on the screen, so that the smooth step
     // only ever scales down: at 1080 lines the 600 become 1200, then 1080.
     const double scale =
@@ -407,7 +600,7 @@ void SdlPlatform::UpdateScaledTarget() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
         factor = std::max(1, std::min({factor, info.max_texture_width / width_, info.max_texture_height / height_}));
     }
-    if (scaled_ && factor == scaledFactor_) return;
+    if (scaled_ && factor == scaledFactor_) return true;
 
     if (scaled_) SDL_DestroyTexture(std::exchange(scaled_, nullptr));
     scaledFactor_ = 0;
@@ -415,16 +608,18 @@ void SdlPlatform::UpdateScaledTarget() {
                                 height_ * factor);
     if (!scaled_) {
         targetsSupported_ = false;
-        return;
+        return false;
     }
     SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
     scaledFactor_ = factor;
+    return true;
 }
 
 void SdlPlatform::ReleaseTextures() {
     if (scaled_) SDL_DestroyTexture(std::exchange(scaled_, nullptr));
     if (frame_) SDL_DestroyTexture(std::exchange(frame_, nullptr));
     scaledFactor_ = 0;
+    path_ = Scaling::Measured;
 }
 
 }  // namespace sjoslag
