@@ -292,6 +292,36 @@ TEST_F(StartUpTest, ASpoiledPictureGivesAMessageOfItsOwn) {
     EXPECT_EQ(messages[4], messages[3]);
 }
 
+TEST_F(StartUpTest, AStartUpWithPicturesLoadedBeforeReadsNoFileAndDrawsTheSameFrame) {
+    const auto shown = [](const Game& g) {
+        const Surface& s = *g.Primary;
+        return std::vector<uint16_t>(s.Pixels(), s.Pixels() + s.PitchBytes() / 2 * s.Height());
+    };
+    game.StartUp();
+    const Pictures loaded = game.Sprites;
+    game.Frame();
+    const std::vector<uint16_t> firstFrame = shown(game);
+    EXPECT_THROW(game.Unload(), ProgramEnd);
+
+    // With the files gone, any read would fail.
+    for (int i = 0; i < PictureCount; ++i) fs::remove(Picture(i));
+    FolderWatch tempFolder(temp);
+    ScriptedPlatform again{folder};
+    Game restarted{again};
+    ASSERT_NO_THROW(restarted.StartUp(loaded));
+    EXPECT_TRUE(tempFolder.Events().empty());
+
+    for (int i = 0; i < PictureCount; ++i) {
+        SCOPED_TRACE(i);
+        const auto [w, h] = TableSizes[static_cast<size_t>(i)];
+        EXPECT_EQ(restarted.Sprites[i], loaded[i]);
+        EXPECT_EQ(restarted.SpriteRect[i], (Rect{0, 0, w, h}));
+        EXPECT_EQ(restarted.Sprites[i]->HasColorKey(), Keyed[static_cast<size_t>(i)]);
+    }
+    restarted.Frame();
+    EXPECT_TRUE(shown(restarted) == firstFrame) << "the first frames differ";
+}
+
 struct UnloadWay {
     const char* what;
     std::function<void(Game&, ScriptedPlatform&)> start;  // sets up the frame that unloads the window
