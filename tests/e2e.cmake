@@ -11,6 +11,8 @@ endfunction()
 sjoslag_e2e_test(escape_quits escape_quits.sh)
 sjoslag_e2e_test(no_display.runtime_dir_unset no_display.sh unset)
 sjoslag_e2e_test(no_display.runtime_dir_empty no_display.sh empty)
+# An X display number that no server serves.
+sjoslag_e2e_test(no_display.x_server_absent no_display.sh unset :4711)
 sjoslag_e2e_test(scene_colours scene_colours.sh)
 sjoslag_e2e_test(play_session play_session.sh)
 

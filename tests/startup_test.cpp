@@ -258,6 +258,19 @@ TEST_F(StartUpTest, AMissingPictureStopsStartUpNamingIt) {
     EXPECT_TRUE(Names(temp).empty());
 }
 
+TEST_F(StartUpTest, ATemporaryFolderThatIsNotThereStopsStartUpNamingIt) {
+    std::ofstream(root / "a file") << "not a folder";
+    for (const fs::path& tmpdir : {root / "gone", root / "a file"}) {
+        SCOPED_TRACE(tmpdir.string());
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        const std::string message = StartUpError();
+        EXPECT_NE(message.find("temporary folder " + tmpdir.string() + " (from TMPDIR): "), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_EQ(game.Sprites[0], nullptr);
+    }
+}
+
 TEST_F(StartUpTest, ASpoiledPictureGivesAMessageOfItsOwn) {
     const auto size = fs::file_size(Built(5));
     struct Spoil {

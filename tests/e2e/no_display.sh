@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # With no display to open, the game does not start: status 1 and one line on standard error saying that it
-# needs a display. Usage: no_display.sh GAME RUNTIME_DIR, RUNTIME_DIR being "unset" (as in a bare container,
-# where the Wayland client library complains about the missing runtime folder if it is asked) or "empty" (a
-# login session's runtime folder holding no display socket).
+# needs a display and naming the display it tried. Usage: no_display.sh GAME RUNTIME_DIR [DISPLAY], RUNTIME_DIR
+# being "unset" (as in a bare container, where the Wayland client library complains about the missing runtime
+# folder if it is asked) or "empty" (a login session's runtime folder holding no display socket), and DISPLAY an
+# X display that no server serves (without it, neither DISPLAY nor WAYLAND_DISPLAY is set).
 set -euo pipefail
 
-game=${1:?usage: $0 path/to/sjoslag unset|empty}
-runtime=${2:?usage: $0 path/to/sjoslag unset|empty}
+game=${1:?usage: $0 path/to/sjoslag unset|empty [DISPLAY]}
+runtime=${2:?usage: $0 path/to/sjoslag unset|empty [DISPLAY]}
+display=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -17,6 +19,7 @@ case "$runtime" in
     empty) mkdir -m 700 "$work/runtime" && settings+=("XDG_RUNTIME_DIR=$work/runtime") ;;
     *) echo "unknown runtime folder case: $runtime" >&2; exit 2 ;;
 esac
+[ -z "$display" ] || settings+=("DISPLAY=$display")  # after every -u: env takes its settings last
 
 status=0
 # A game that found some display after all would run for ever; it gets 30 seconds.
@@ -35,5 +38,11 @@ fail() {
 lines=$(wc -l <"$work/err")
 [ "$lines" -eq 1 ] || fail "$lines lines on standard error, not one"
 grep -qi 'display' "$work/err" || fail "the message does not say that a display is needed"
+if [ -n "$display" ]; then
+    grep -qF "DISPLAY=\"$display\"" "$work/err" || fail "the message does not name the display $display"
+else
+    grep -qF 'neither DISPLAY nor WAYLAND_DISPLAY is set' "$work/err" ||
+        fail "the message does not say that no variable names a display"
+fi
 [ ! -s "$work/out" ] || fail "the game wrote to standard output: $(cat "$work/out")"
 echo "PASS: $(cat "$work/err")"
