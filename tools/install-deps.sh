@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config                       # the build
     libsdl2-dev libsdl2-ttf-dev libgif-dev          # window, text, pictures
+    libpng-dev                                      # the README's screenshots
     libfontconfig-dev fonts-liberation2             # finding the game's font
     libgtest-dev libbenchmark-dev                   # tests and benchmarks
     xvfb xauth xdotool imagemagick                  # the tests that play the real game in a window
