@@ -11,7 +11,7 @@ root=$PWD
 build=$root/build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSJOSLAG_FUZZ=ON -DSJOSLAG_TESTS=OFF -DSJOSLAG_BENCHMARKS=OFF
+    -DSJOSLAG_FUZZ=ON -DSJOSLAG_TESTS=OFF -DSJOSLAG_BENCHMARKS=OFF -DSJOSLAG_WERROR=ON
 cmake --build "$build" -j2 --target console_fuzz picture_fuzz
 
 export ASAN_OPTIONS=detect_leaks=1
