@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The hidden console: typed characters collect in ConsoleText, and Enter runs them as a command.
+#include "base/numbers.h"
 #include "console/number_reader.h"
 #include "game/game.h"
-#include "game/numbers.h"
 #include "platform/codepage.h"
 
 #include <string_view>

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "game/numbers.h"
+#include "base/numbers.h"
 #include "platform/codepage.h"
 
 namespace sjoslag {

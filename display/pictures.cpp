@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,10 +19,26 @@
 
 namespace sjoslag {
 
-TemporaryBitmap::TemporaryBitmap() {
+namespace {
+// The system's temporary folder: the one TMPDIR names, else /tmp. Throws PlatformError naming the folder and
+// where its name came from when it is not there.
+std::filesystem::path TemporaryFolder() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const bool named = tmpdir && *tmpdir;
+    const std::filesystem::path folder = named ? tmpdir : "/tmp";
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) throw PlatformError("cannot find the temporary folder: " + ec.message());
+    const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+    if (std::filesystem::is_directory(status)) return folder;
+    const std::string cause = status.type() == std::filesystem::file_type::not_found ? "there is no such folder"
+                              : ec                                                    ? ec.message()
+                                                                                      : "it is not a folder";
+    throw PlatformError("cannot find the temporary folder " + folder.string() +
+                        (named ? " (from TMPDIR)" : " (TMPDIR is not set)") + ": " + cause);
+}
+}  // namespace
+
+TemporaryBitmap::TemporaryBitmap() {
+    const std::filesystem::path folder = TemporaryFolder();
     std::string name = (folder / "sjoslag-picture-XXXXXX.bmp").string();
     // mkstemps creates the file exclusively, readable and writable by us alone.
     const int fd = mkstemps(name.data(), 4);

@@ -108,11 +108,12 @@ int32_t Surface::BltFast(int32_t x, int32_t y, Surface& src, const Rect& srcRect
 
 int32_t Surface::BltColorFill(const Rect& rect, uint16_t rawPixel) {
     if (Empty(rect) || !Inside(rect, Width(), Height())) return BltRefused;
-    // The first row is filled, and the others are copies of it.
+    // The first row is filled, and the others are copies of it: plain memcpy, as rows never overlap (a sanitized
+    // build checks every memmove byte by byte, which made the sky alone half the cost of a frame).
     const int w = rect.Right - rect.Left;
     uint16_t* first = RowToWrite(rect.Top) + rect.Left;
     FillPixels(first, w, rawPixel);
-    for (int y = rect.Top + 1; y < rect.Bottom; ++y) std::copy_n(first, w, RowToWrite(y) + rect.Left);
+    for (int y = rect.Top + 1; y < rect.Bottom; ++y) std::memcpy(RowToWrite(y) + rect.Left, first, size_t{2} * w);
     return BltOk;
 }
 

@@ -2,13 +2,16 @@
 // libFuzzer target: bytes typed into the console of a running game, with a frame of the main loop now and then.
 //
 // One game is started once and plays on from input to input; when the program ends (a command like "exit", a
-// jump past level 60) a new one starts. Each input begins with a frame holding R and J, which opens the console
-// with an empty text. The first byte steers the run:
+// jump past level 60) a new one starts, with the pictures the first one decoded. Each input begins with a frame
+// holding R and J, which opens the console with an empty text. The first byte steers the run:
 //   bits 0-4  characters between two frames (0: frames only after Enter);
 //   bit 5     after each Enter a frame with R and J, so the next command starts from an empty text again;
 //   bit 6     the characters go through the platform's queue and arrive at the next yield, where the yields of
 //             a level banner take them inside the command that is running.
 // Every other byte is one typed character, a Windows-1252 code. After each step the record must keep its bounds.
+// An input ends once it has drawn MaxFrames frames. A frame costs as much as hundreds of typed characters, and
+// the game's state carries over from input to input, so the frames it takes to get somewhere are spread over
+// many short inputs rather than spent by one long one.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +27,8 @@ namespace sjoslag {
 namespace {
 
 constexpr int16_t Enter = 13;
+// A level banner that has begun draws its 22 frames to the end, so one input may go past this by as many.
+constexpr int MaxFrames = 4;
 
 class RunningGame {
 public:
@@ -31,6 +36,8 @@ public:
 
     Game& game() { return *game_; }
     ScriptedPlatform& platform() { return *platform_; }
+    // Frames drawn since the first start-up, by every game.
+    int64_t Flips() const { return earlierFlips_ + platform_->Flips; }
 
     // One round of the main loop with these keys held.
     void Frame(std::set<int> held) {
@@ -45,10 +52,16 @@ public:
 private:
     void Start() {
         game_.reset();  // the game holds a reference to its platform: it goes first
+        if (platform_) earlierFlips_ += platform_->Flips;
         platform_ = std::make_unique<ScriptedPlatform>(SJOSLAG_PICTURES_DIR);
         platform_->TicksPerFrame = 17;
         game_ = std::make_unique<Game>(*platform_);
-        game_->StartUp();
+        if (pictures_[0]) {
+            game_->StartUp(pictures_);
+        } else {
+            game_->StartUp();
+            pictures_ = game_->Sprites;
+        }
     }
 
     template <typename Action>
@@ -86,6 +99,8 @@ private:
         }
     }
 
+    Pictures pictures_;  // decoded by the first start-up, shared by every later one
+    int64_t earlierFlips_ = 0;
     std::unique_ptr<ScriptedPlatform> platform_;
     std::unique_ptr<Game> game_;
 };
@@ -102,12 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool queued = data[0] & 64;
     const std::set<int> console{vk::R, vk::J};
 
+    const int64_t firstFlip = running.Flips();
     // A console left open by the last input is closed with Enter first: R and J are not seen while paused.
     if (running.game().Paused) running.KeyPress(Enter);
     running.Frame(console);
 
     int sinceFrame = 0;
-    for (size_t i = 1; i < size; ++i) {
+    for (size_t i = 1; i < size && running.Flips() - firstFlip < MaxFrames; ++i) {
         const int16_t code = data[i];
         if (queued) {
             running.platform().Typed.push_back(code);

@@ -11,7 +11,7 @@ root=$PWD
 build=$root/build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSJOSLAG_FUZZ=ON -DSJOSLAG_TESTS=OFF -DSJOSLAG_BENCHMARKS=OFF
+    -DSJOSLAG_FUZZ=ON -DSJOSLAG_TESTS=OFF -DSJOSLAG_BENCHMARKS=OFF -DSJOSLAG_WERROR=ON
 cmake --build "$build" -j2 --target console_fuzz picture_fuzz demo_fuzz
 
 export ASAN_OPTIONS=detect_leaks=1
@@ -20,13 +20,16 @@ export UBSAN_OPTIONS=print_stacktrace=1
 
 run() {
     local target=$1 max_len=$2
+    shift 2
     mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
     echo "== $target for $seconds seconds"
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 "$@" \
         -artifact_prefix="$build/artifacts/$target/" "$build/corpus/$target" "$root/fuzz/corpus/$target"
 }
 status=0
-run console_fuzz 512 || status=1
+# The running game keeps what it allocates from one input to the next (rendered texts, open fonts), so libFuzzer's
+# leak check after each input would run nearly every input twice; LeakSanitizer still checks the whole run at exit.
+run console_fuzz 512 -detect_leaks=0 || status=1
 run picture_fuzz 4096 || status=1
 run demo_fuzz 16384 || status=1
 exit $status

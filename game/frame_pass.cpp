@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame pass: sky, sea, counters, console, plane, submarine, shield, panel, laser and banner, then the flip.
 #include "game/game.h"
-#include "game/numbers.h"
+#include "base/numbers.h"
 
 namespace sjoslag {
 

@@ -56,6 +56,9 @@ inline constexpr int PictureCount = 11;
 inline constexpr std::array<int16_t, PictureCount> PictureWidths{130, 130, 176, 24, 38, 1065, 6401, 800, 56, 211, 16};
 inline constexpr std::array<int16_t, PictureCount> PictureHeights{38, 38, 25, 35, 40, 100, 182, 84, 59, 29, 16};
 
+// The eleven pictures as surfaces, picture i at index i.
+using Pictures = std::array<std::shared_ptr<Surface>, PictureCount>;
+
 class Game : public WindowEvents {
 public:
     explicit Game(Platform& platform);
@@ -73,6 +76,9 @@ public:
 
     // Start-up alone: display, surfaces, pictures, tables, NewGame. Load runs it and then the loop.
     void StartUp();
+    // The same start-up with the pictures of an earlier one in this process instead of the files: a program that
+    // restarts the game thousands of times (a fuzzer) decodes them once. They are shared, never drawn on.
+    void StartUp(const Pictures& loaded);
     // One round of the main loop: keys, timers, flight, the submarine, Draw and the yield.
     void Frame();
 
@@ -106,7 +112,7 @@ public:
     std::shared_ptr<Surface> Primary;        // the visible surface
     std::shared_ptr<Surface> BackBuffer;     // every frame is drawn here, then flipped
     std::shared_ptr<Surface> GameOverPanel;  // 300 × 100, holds the game-over texts
-    std::array<std::shared_ptr<Surface>, PictureCount> Sprites;  // picture i
+    Pictures Sprites;                        // picture i
     SurfaceDesc PrimaryDesc, PanelDesc, SpriteDesc;  // surface descriptions, used at start-up only
     SurfaceCaps BackBufferCaps;
 
@@ -199,6 +205,7 @@ private:
     void BlowUpSub();
     void BlowUpBase(MissilBase& base);
     void JumpToLevel(double number);
+    void StartUpWith(const Pictures* loaded);  // null: read the picture files
 
     Platform& platform_;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main loop: one frame of keys, timers, flight and the submarine, then the frame pass and the yield.
 #include "game/game.h"
-#include "game/numbers.h"
+#include "base/numbers.h"
 
 namespace sjoslag {
 

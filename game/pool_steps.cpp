@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame pass's pool steps: bombs, enemy and homing missiles, bases, the packet and the explosions.
 #include "game/game.h"
-#include "game/numbers.h"
+#include "base/numbers.h"
 
 namespace sjoslag {
 

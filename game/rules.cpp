@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Lives, levels and game over: a new game, the player's hits, the submarine's hits and the step to the next level.
 #include "game/game.h"
-#include "game/numbers.h"
+#include "base/numbers.h"
 
 namespace sjoslag {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pools and spawning: the procedures that put bombs, missiles, bases, explosions and the packet into play.
 #include "game/game.h"
-#include "game/numbers.h"
+#include "base/numbers.h"
 
 namespace sjoslag {
 

@@ -196,8 +196,15 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settin
                                 SDL_HINT_OVERRIDE);
     }
     if (!QuietUnlessItWorks([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
+        // The display tried is the one the variables name.
+        std::string display;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* value = SDL_getenv(name);
+            if (value) display += (display.empty() ? " " : " or ") + std::string(name) + "=\"" + value + "\"";
+        }
+        if (display.empty()) display = " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         const std::string message =
-            "cannot open the display: the game needs a graphical display (X11 or Wayland)" + SdlSays();
+            "cannot open the display" + display + ": the game needs a graphical display (X11 or Wayland)" + SdlSays();
         SDL_Quit();
         throw PlatformError(message);
     }

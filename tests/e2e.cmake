@@ -13,6 +13,8 @@ sjoslag_e2e_test(no_display.runtime_dir_unset no_display.sh unset)
 sjoslag_e2e_test(no_display.runtime_dir_empty no_display.sh empty)
 sjoslag_e2e_test(no_display.driver_empty no_display.sh driver_empty)
 sjoslag_e2e_test(no_display.wayland_named no_display.sh wayland_named)
+# An X display number that no server serves.
+sjoslag_e2e_test(no_display.x_server_absent no_display.sh unset :4711)
 sjoslag_e2e_test(scene_colours scene_colours.sh)
 sjoslag_e2e_test(play_session play_session.sh)
 sjoslag_e2e_test(focus_pause focus_pause.sh)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "game_fixture.h"
@@ -187,7 +189,11 @@ TEST_P(PacketTimerTest, DropsOnePacketEveryTenSeconds) {
 INSTANTIATE_TEST_SUITE_P(TickCounts, PacketTimerTest,
                          ::testing::Values(1, -50000, -20000, std::numeric_limits<int32_t>::max() - 25000,
                                            std::numeric_limits<int32_t>::max() - 5000,
-                                           std::numeric_limits<int32_t>::min() + 100));
+                                           std::numeric_limits<int32_t>::min() + 100),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             const int64_t ticks = info.param;
+                             return ticks < 0 ? "minus" + std::to_string(-ticks) : std::to_string(ticks);
+                         });
 
 TEST_F(MainLoopTest, AHomingCountdownOfTwoLaunchesInTheSecondFrameThenEveryThousandFrames) {
     game.HomerCountdown = 2;
@@ -499,6 +505,7 @@ struct EscapeCase {
     const char* name;
     bool paused, console, gameOver;
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class EscapeTest : public GameTest, public ::testing::WithParamInterface<EscapeCase> {};
 

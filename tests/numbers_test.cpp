@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/numbers.h"
+#include "base/numbers.h"
 
 namespace sjoslag {
 namespace {

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ struct Entry {
     int index, w, h;
     bool keyed;
 };
+void PrintTo(const Entry& e, std::ostream* os)
+{
+    *os << "Pic" << e.index << ", " << e.w << " x " << e.h << (e.keyed ? ", keyed" : "");
+}
 
 const Entry Table[] = {
     {0, 130, 38, true},  {1, 130, 38, true},   {2, 176, 25, false},  {3, 24, 35, true},
@@ -187,6 +192,10 @@ TEST(Pictures, RightFacingPlaneIsTheExactMirrorOfTheLeftFacingOne)
 struct Strip {
     int index, frameW, frames;
 };
+void PrintTo(const Strip& s, std::ostream* os)
+{
+    *os << "Pic" << s.index << ", " << s.frames << " frames " << s.frameW << " wide";
+}
 
 class ExplosionStrip : public ::testing::TestWithParam<Strip> {};
 
@@ -251,6 +260,10 @@ struct Area {
     const char* what;
     int index, x0, y0, x1, y1;  // x1 and y1 excluded
 };
+void PrintTo(const Area& a, std::ostream* os)
+{
+    *os << a.what << " in Pic" << a.index;
+}
 
 class TextBackground : public ::testing::TestWithParam<Area> {};
 
@@ -437,6 +450,7 @@ struct Failure {
     // Prepares the scratch folder and gives the folder to write into; nullopt skips the case.
     std::function<std::optional<fs::path>(const fs::path&)> target;
 };
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.what; }
 
 class MakerFailure : public ::testing::TestWithParam<Failure> {};
 

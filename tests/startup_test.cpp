@@ -258,6 +258,19 @@ TEST_F(StartUpTest, AMissingPictureStopsStartUpNamingIt) {
     EXPECT_TRUE(Names(temp).empty());
 }
 
+TEST_F(StartUpTest, ATemporaryFolderThatIsNotThereStopsStartUpNamingIt) {
+    std::ofstream(root / "a file") << "not a folder";
+    for (const fs::path& tmpdir : {root / "gone", root / "a file"}) {
+        SCOPED_TRACE(tmpdir.string());
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        const std::string message = StartUpError();
+        EXPECT_NE(message.find("temporary folder " + tmpdir.string() + " (from TMPDIR): "), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_EQ(game.Sprites[0], nullptr);
+    }
+}
+
 TEST_F(StartUpTest, ASpoiledPictureGivesAMessageOfItsOwn) {
     const auto size = fs::file_size(Built(5));
     struct Spoil {
@@ -290,6 +303,36 @@ TEST_F(StartUpTest, ASpoiledPictureGivesAMessageOfItsOwn) {
     EXPECT_NE(messages[2], messages[3]);
     EXPECT_EQ(messages[1], messages[3]);
     EXPECT_EQ(messages[4], messages[3]);
+}
+
+TEST_F(StartUpTest, AStartUpWithPicturesLoadedBeforeReadsNoFileAndDrawsTheSameFrame) {
+    const auto shown = [](const Game& g) {
+        const Surface& s = *g.Primary;
+        return std::vector<uint16_t>(s.Pixels(), s.Pixels() + s.PitchBytes() / 2 * s.Height());
+    };
+    game.StartUp();
+    const Pictures loaded = game.Sprites;
+    game.Frame();
+    const std::vector<uint16_t> firstFrame = shown(game);
+    EXPECT_THROW(game.Unload(), ProgramEnd);
+
+    // With the files gone, any read would fail.
+    for (int i = 0; i < PictureCount; ++i) fs::remove(Picture(i));
+    FolderWatch tempFolder(temp);
+    ScriptedPlatform again{folder};
+    Game restarted{again};
+    ASSERT_NO_THROW(restarted.StartUp(loaded));
+    EXPECT_TRUE(tempFolder.Events().empty());
+
+    for (int i = 0; i < PictureCount; ++i) {
+        SCOPED_TRACE(i);
+        const auto [w, h] = TableSizes[static_cast<size_t>(i)];
+        EXPECT_EQ(restarted.Sprites[i], loaded[i]);
+        EXPECT_EQ(restarted.SpriteRect[i], (Rect{0, 0, w, h}));
+        EXPECT_EQ(restarted.Sprites[i]->HasColorKey(), Keyed[static_cast<size_t>(i)]);
+    }
+    restarted.Frame();
+    EXPECT_TRUE(shown(restarted) == firstFrame) << "the first frames differ";
 }
 
 struct UnloadWay {

@@ -9,7 +9,7 @@ set_name=${1:-play}
 play=(
     g++ cmake make pkg-config                       # the build
     libsdl2-dev libsdl2-ttf-dev libgif-dev          # window, text, pictures
-    libpng-dev                                      # the icon
+    libpng-dev                                      # the icon, and the README's screenshots
     libfontconfig-dev fonts-liberation2             # finding the game's font
 )
 test=(

@@ -3,15 +3,13 @@
 //
 // Usage: screenshots OUTDIR. Each picture comes from a game of its own on the scripted platform, steered by held
 // keys, typed characters and a few fields of the record set as a player could have brought them about. The game
-// is deterministic there, so every run writes the same files. The PNG writer is our own (zlib's deflate with fixed
-// Huffman codes), so the tool needs nothing beyond the game.
-#include <algorithm>
-#include <array>
+// is deterministic there, so every run writes the same files, through libpng.
+#include <png.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -25,191 +23,17 @@ namespace sjoslag {
 namespace {
 
 // ---------------------------------------------------------------------------------------------------------------
-// PNG: 24-bit RGB rows, each with the filter that leaves the smallest numbers, in one zlib stream.
-
-class BitWriter {
-public:
-    // Deflate packs its fields from the lowest bit of each byte up.
-    void Bits(uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
-    }
-    // Huffman codes go in from their highest bit.
-    void Code(uint32_t code, int length) {
-        for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
-    }
-    std::vector<uint8_t> Finish() {
-        if (used_ != 0) bytes_.push_back(current_);
-        return std::move(bytes_);
-    }
-
-private:
-    void Bit(uint32_t bit) {
-        current_ = static_cast<uint8_t>(current_ | (bit << used_));
-        if (++used_ == 8) {
-            bytes_.push_back(current_);
-            current_ = 0;
-            used_ = 0;
-        }
-    }
-    std::vector<uint8_t> bytes_;
-    uint8_t current_ = 0;
-    int used_ = 0;
-};
-
-// The fixed literal/length code of deflate.
-void Literal(BitWriter& out, int symbol) {
-    if (symbol < 144) out.Code(0x30 + symbol, 8);
-    else if (symbol < 256) out.Code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) out.Code(symbol - 256, 7);
-    else out.Code(0xC0 + symbol - 280, 8);
-}
-
-void Match(BitWriter& out, int length, int distance) {
-    static constexpr std::array<int, 29> LengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr std::array<int, 29> LengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                     2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static constexpr std::array<int, 30> DistanceBase{1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                      33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static constexpr std::array<int, 30> DistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-    int l = 28;
-    while (LengthBase[l] > length) --l;
-    Literal(out, 257 + l);
-    out.Bits(length - LengthBase[l], LengthExtra[l]);
-    int d = 29;
-    while (DistanceBase[d] > distance) --d;
-    out.Code(d, 5);
-    out.Bits(distance - DistanceBase[d], DistanceExtra[d]);
-}
-
-// Deflate in one block with fixed codes and greedy matches found through hash chains: the game's pictures are
-// mostly even colour, which this packs well enough.
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
-    constexpr int Window = 32768, MinMatch = 3, MaxMatch = 258, MaxChain = 64;
-    constexpr int HashBits = 15;
-    std::vector<int> head(1 << HashBits, -1), previous(data.size(), -1);
-    const auto hash = [&](size_t i) {
-        return ((data[i] << 10) ^ (data[i + 1] << 5) ^ data[i + 2]) & ((1 << HashBits) - 1);
-    };
-    const auto insert = [&](size_t i) {
-        if (i + MinMatch > data.size()) return;
-        const int h = hash(i);
-        previous[i] = head[h];
-        head[h] = static_cast<int>(i);
-    };
-
-    BitWriter out;
-    out.Bits(1, 1);  // the last block
-    out.Bits(1, 2);  // fixed Huffman codes
-    size_t i = 0;
-    while (i < data.size()) {
-        int bestLength = 0, bestDistance = 0;
-        if (i + MinMatch <= data.size()) {
-            const int limit = static_cast<int>(std::min<size_t>(MaxMatch, data.size() - i));
-            int candidate = head[hash(i)];
-            for (int chain = 0; candidate >= 0 && chain < MaxChain; ++chain, candidate = previous[candidate]) {
-                const int distance = static_cast<int>(i) - candidate;
-                if (distance > Window) break;
-                int length = 0;
-                while (length < limit && data[candidate + length] == data[i + length]) ++length;
-                if (length > bestLength) {
-                    bestLength = length;
-                    bestDistance = distance;
-                    if (length == limit) break;
-                }
-            }
-        }
-        if (bestLength >= MinMatch) {
-            Match(out, bestLength, bestDistance);
-            for (int k = 0; k < bestLength; ++k) insert(i + k);
-            i += bestLength;
-        } else {
-            Literal(out, data[i]);
-            insert(i);
-            ++i;
-        }
-    }
-    Literal(out, 256);  // end of block
-    return out.Finish();
-}
-
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-uint32_t Adler32(const std::vector<uint8_t>& data) {
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void Chunk(std::ofstream& file, const char* type, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> bytes;
-    PutBigEndian(bytes, static_cast<uint32_t>(data.size()));
-    bytes.insert(bytes.end(), type, type + 4);
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    PutBigEndian(bytes, Crc32(bytes.data() + 4, bytes.size() - 4));
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Row filters: each byte less its left neighbour (Sub) or the byte above (Up); the smaller sum is kept.
-std::vector<uint8_t> FilteredRows(const std::vector<uint8_t>& rgb, int width, int height) {
-    const size_t stride = static_cast<size_t>(width) * 3;
-    std::vector<uint8_t> out;
-    out.reserve((stride + 1) * height);
-    std::vector<uint8_t> sub(stride), up(stride);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = &rgb[y * stride];
-        const uint8_t* above = y > 0 ? row - stride : nullptr;
-        uint64_t subCost = 0, upCost = 0;
-        for (size_t i = 0; i < stride; ++i) {
-            sub[i] = static_cast<uint8_t>(row[i] - (i >= 3 ? row[i - 3] : 0));
-            up[i] = static_cast<uint8_t>(row[i] - (above ? above[i] : 0));
-            subCost += sub[i] < 128 ? sub[i] : 256 - sub[i];
-            upCost += up[i] < 128 ? up[i] : 256 - up[i];
-        }
-        const bool useUp = upCost < subCost;
-        out.push_back(useUp ? 2 : 1);
-        const std::vector<uint8_t>& chosen = useUp ? up : sub;
-        out.insert(out.end(), chosen.begin(), chosen.end());
-    }
-    return out;
-}
+// PNG files, written by libpng.
 
 void WritePng(const std::filesystem::path& path, const std::vector<uint8_t>& rgb, int width, int height) {
-    std::ofstream file(path, std::ios::binary);
-    if (!file) throw PlatformError("cannot write " + path.string());
-    static constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.write(reinterpret_cast<const char*>(Signature), sizeof Signature);
-
-    std::vector<uint8_t> header;
-    PutBigEndian(header, static_cast<uint32_t>(width));
-    PutBigEndian(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits per channel, RGB, deflate, filters, no interlace
-    Chunk(file, "IHDR", header);
-
-    const std::vector<uint8_t> rows = FilteredRows(rgb, width, height);
-    std::vector<uint8_t> zlib{0x78, 0x01};  // deflate with a 32 KiB window, no dictionary
-    const std::vector<uint8_t> packed = Deflate(rows);
-    zlib.insert(zlib.end(), packed.begin(), packed.end());
-    PutBigEndian(zlib, Adler32(rows));
-    Chunk(file, "IDAT", zlib);
-    Chunk(file, "IEND", {});
-    if (!file.flush()) throw PlatformError("cannot write " + path.string());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+        throw PlatformError("cannot write " + path.string() + ": " + image.message);
+    }
 }
 
 // A surface's RGB565 pixels as 24-bit RGB, each channel widened by repeating its top bits, as displays show it.

@@ -232,7 +232,9 @@ std::string Soak::Number(int low, int high) {
     // More digits than a double can hold.
     if (OneIn(40)) return (OneIn(2) ? " -1" : " 1") + std::string(400, '0');
     if (OneIn(2)) return odd[Below(std::size(odd))];
-    return " " + std::to_string(low + static_cast<int>(Below(static_cast<uint32_t>(high - low + 1))));
+    std::string number = " ";  // appended rather than prefixed: GCC 12 warns of a false overlap in " " + string
+    number += std::to_string(low + static_cast<int>(Below(static_cast<uint32_t>(high - low + 1))));
+    return number;
 }
 
 void Soak::MoveTicks() {

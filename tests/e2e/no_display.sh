@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # With no display to open, the game does not start: status 1 and one line on standard error saying that it
-# needs a display, and nothing that the libraries behind SDL print of their own. Usage: no_display.sh GAME CASE:
+# needs a display and naming the display it tried, and nothing that the libraries behind SDL print of their own.
+# Usage: no_display.sh GAME CASE [DISPLAY], DISPLAY being an X display that no server serves (without it,
+# neither DISPLAY nor, but in the last case, WAYLAND_DISPLAY is set), and CASE one of:
 #   unset          no runtime folder, as in a bare container
 #   empty          a login session's runtime folder holding no display socket
 #   driver_empty   SDL_VIDEODRIVER set to nothing, which names no driver (not SDL's invisible off-screen one)
@@ -9,8 +11,9 @@
 #                  library complains about on standard error
 set -euo pipefail
 
-game=${1:?usage: $0 path/to/sjoslag CASE}
-runtime=${2:?usage: $0 path/to/sjoslag CASE}
+game=${1:?usage: $0 path/to/sjoslag CASE [DISPLAY]}
+runtime=${2:?usage: $0 path/to/sjoslag CASE [DISPLAY]}
+display=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-e2e.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -22,6 +25,7 @@ case "$runtime" in
     wayland_named) settings+=(-u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0) ;;
     *) echo "unknown runtime folder case: $runtime" >&2; exit 2 ;;
 esac
+[ -z "$display" ] || settings+=("DISPLAY=$display")  # after every -u: env takes its settings last
 
 status=0
 # A game that found some display after all would run for ever; it gets 30 seconds.
@@ -40,5 +44,13 @@ fail() {
 lines=$(wc -l <"$work/err")
 [ "$lines" -eq 1 ] || fail "$lines lines on standard error, not one"
 grep -qi 'display' "$work/err" || fail "the message does not say that a display is needed"
+if [ -n "$display" ]; then
+    grep -qF "DISPLAY=\"$display\"" "$work/err" || fail "the message does not name the display $display"
+elif [ "$runtime" = wayland_named ]; then
+    grep -qF 'WAYLAND_DISPLAY="wayland-0"' "$work/err" || fail "the message does not name the Wayland display"
+else
+    grep -qF 'neither DISPLAY nor WAYLAND_DISPLAY is set' "$work/err" ||
+        fail "the message does not say that no variable names a display"
+fi
 [ ! -s "$work/out" ] || fail "the game wrote to standard output: $(cat "$work/out")"
 echo "PASS: $(cat "$work/err")"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The game's number conversions: rounding half to even, and saturating stores into 32-, 16- and 8-bit fields.
+// Number conversions every layer may use: rounding half to even, and saturating stores into 32-, 16- and 8-bit fields.
 #pragma once
 
 #include <cmath>

@@ -9,7 +9,11 @@ Game::Game(Platform& platform) : platform_(platform) {}
 
 Game::~Game() = default;
 
-void Game::StartUp() {
+void Game::StartUp() { StartUpWith(nullptr); }
+
+void Game::StartUp(const Pictures& loaded) { StartUpWith(&loaded); }
+
+void Game::StartUpWith(const Pictures* loaded) {
     Dx = std::make_unique<DirectX7>(platform_);
     Dd = Dx->DirectDrawCreate("");
     ScreenRect.Right = 800;
@@ -45,6 +49,10 @@ void Game::StartUp() {
         SpriteDesc.Height = SpriteH[i];
         SpriteRect[i].Right = SpriteW[i];
         SpriteRect[i].Bottom = SpriteH[i];
+        if (loaded) {
+            Sprites[i] = (*loaded)[i];
+            continue;
+        }
         TemporaryBitmap bitmap;
         SaveGifAsBitmap(platform_.ProgramFolder() / ("Pic" + std::to_string(i) + ".gif"), bitmap.Path());
         Sprites[i] = Dd->CreateSurfaceFromFile(bitmap.Path(), SpriteDesc);
@@ -53,7 +61,10 @@ void Game::StartUp() {
 
     ColorKey.Low = 0xFFFFFF;
     ColorKey.High = 0xFFFFFF;
-    for (int i : {0, 1, 3, 4, 5, 6, 8}) Sprites[i]->SetColorKey(ColorKeySrcBlt, ColorKey);
+    // Pictures loaded before have their key already.
+    if (!loaded) {
+        for (int i : {0, 1, 3, 4, 5, 6, 8}) Sprites[i]->SetColorKey(ColorKeySrcBlt, ColorKey);
+    }
 
     ExplosionLastFrame[0] = 14;
     ExplosionLastFrame[1] = 29;
