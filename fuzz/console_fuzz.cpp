@@ -110,8 +110,10 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace sjoslag;
-    static RunningGame running;
     if (size == 0) return 0;
+    // Made by the first input that is not empty: libFuzzer counts no coverage of the empty one it starts with, and
+    // the start-up that decodes the pictures runs only once.
+    static RunningGame running;
     const int frameEvery = data[0] & 31;
     const bool reopen = data[0] & 32;
     const bool queued = data[0] & 64;

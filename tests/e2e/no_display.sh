@@ -26,6 +26,9 @@ case "$runtime" in
     *) echo "unknown runtime folder case: $runtime" >&2; exit 2 ;;
 esac
 [ -z "$display" ] || settings+=("DISPLAY=$display")  # after every -u: env takes its settings last
+# In a sanitized build the leak checker would list the suppressions it used (X11's libraries load with DISPLAY set)
+# on standard error after the game's one line.
+settings+=("LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0")
 
 status=0
 # A game that found some display after all would run for ever; it gets 30 seconds.
