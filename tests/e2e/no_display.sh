@@ -32,8 +32,6 @@ settings+=("LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0")
 
 status=0
 # A game that found some display after all would run for ever; it gets 30 seconds.
-# Built with the sanitizers, the leak checker's list of suppressions it used would be lines of its own.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 timeout --kill-after=5 30 env "${settings[@]}" "$game" >"$work/out" 2>"$work/err" || status=$?
 
 fail() {
