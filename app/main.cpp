@@ -7,7 +7,7 @@
 
 #include "app/options.h"
 #include "display/pictures.h"
-#include "game/demo_run.h"
+#include "app/demo_run.h"
 #include "game/digest.h"
 #include "game/game.h"
 #include "platform/recording_platform.h"

@@ -3,7 +3,7 @@
 // from start-up to its end, frame pass and all, in frames per second.
 #include <benchmark/benchmark.h>
 
-#include "game/demo_run.h"
+#include "app/demo_run.h"
 #include "platform/scripted_platform.h"
 
 namespace sjoslag {

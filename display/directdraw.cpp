@@ -18,13 +18,11 @@ std::unique_ptr<DirectDraw7> DirectX7::DirectDrawCreate(const std::string&) {
 
 DirectDraw7::DirectDraw7(Platform& platform) : platform_(platform), fonts_(std::make_shared<FontCache>()) {}
 
-void DirectDraw7::SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) {
-    platform_.SetCooperativeLevel(windowHandle, flags);
-}
+void DirectDraw7::SetCooperativeLevel(const WindowEvents&, int32_t) {}
 
 void DirectDraw7::SetDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t, int32_t) {
     if (bitsPerPixel != 16) throw PlatformError("only a 16-bit display mode is offered");
-    platform_.SetDisplayMode(width, height, bitsPerPixel);
+    platform_.OpenScreen(width, height);
     width_ = width;
     height_ = height;
 }

@@ -41,7 +41,11 @@ class DirectDraw7 {
 public:
     explicit DirectDraw7(Platform& platform);
 
-    void SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags);
+    // Start-up's ceremony, kept in the shape the game calls it: the window takes the screen when the display mode
+    // opens it, so there is nothing to do here.
+    void SetCooperativeLevel(const WindowEvents& window, int32_t flags);
+    // Opens the platform's screen at width × height; only 16 bits per pixel is offered, at the display's own
+    // refresh rate. Throws PlatformError.
     void SetDisplayMode(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t refreshRate, int32_t flags);
 
     // The primary surface with its back buffers attached (capabilities with PrimarySurface), or a plain

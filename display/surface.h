@@ -16,6 +16,13 @@ namespace sjoslag {
 
 class FontCache;
 
+// A font: a face and a size in points. Texts take both as they are when a surface is given the font; the default
+// is the game window's own.
+struct FontSpec {
+    std::string Face = "Times New Roman";
+    double Size = 8.25;
+};
+
 // Left, Top, Right, Bottom in pixels; Right and Bottom are exclusive.
 struct Rect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -129,13 +129,12 @@ void Game::DrawLaser() {
 }
 
 void Game::DrawBanner() {
-    FontSpec& font = platform_.WindowFont();
-    font.Size = Banner.FontSize;
-    BackBuffer->SetFont(font);
+    WindowFont.Size = Banner.FontSize;
+    BackBuffer->SetFont(WindowFont);
     BackBuffer->DrawText(ToInt32(ScreenW() / 2.0 - Banner.FontSize * 2.0), ToInt32(ScreenH() / 2.0 - 20),
                          Banner.Text, false);
-    font.Size = 8;
-    BackBuffer->SetFont(font);
+    WindowFont.Size = 8;
+    BackBuffer->SetFont(WindowFont);
 }
 
 }  // namespace sjoslag

@@ -115,6 +115,7 @@ public:
     Pictures Sprites;                        // picture i
     SurfaceDesc PrimaryDesc, PanelDesc, SpriteDesc;  // surface descriptions, used at start-up only
     SurfaceCaps BackBufferCaps;
+    FontSpec WindowFont;  // the window's font; the game sets its size and hands it to surfaces
 
     // Geometry.
     std::array<int16_t, PictureCount> SpriteW{};  // picture widths

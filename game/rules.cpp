@@ -60,8 +60,8 @@ void Game::DrawGameOverPanel() {
         {8, 53, 85, "Press space to start a new game"},
     };
     for (const Line& line : lines) {
-        platform_.WindowFont().Size = line.size;
-        GameOverPanel->SetFont(platform_.WindowFont());
+        WindowFont.Size = line.size;
+        GameOverPanel->SetFont(WindowFont);
         GameOverPanel->DrawText(line.x, line.y, line.text, false);
     }
 }

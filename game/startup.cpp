@@ -18,7 +18,7 @@ void Game::StartUpWith(const Pictures* loaded) {
     Dd = Dx->DirectDrawCreate("");
     ScreenRect.Right = 800;
     ScreenRect.Bottom = 600;
-    Dd->SetCooperativeLevel(platform_.WindowHandle(), CoopFullScreen | CoopExclusive);
+    Dd->SetCooperativeLevel(*this, CoopFullScreen | CoopExclusive);
     Dd->SetDisplayMode(ScreenW(), ScreenH(), 16, 0, 1);
 
     PrimaryDesc.Flags = ddsd::Caps | ddsd::BackBufferCount;
@@ -27,7 +27,7 @@ void Game::StartUpWith(const Pictures* loaded) {
     Primary = Dd->CreateSurface(PrimaryDesc);
     BackBufferCaps.Caps = ddscaps::BackBuffer;
     BackBuffer = Primary->GetAttachedSurface(BackBufferCaps.Caps);
-    BackBuffer->SetFont(platform_.WindowFont());
+    BackBuffer->SetFont(WindowFont);
 
     PanelDesc.Flags = ddsd::Caps | ddsd::Height | ddsd::Width;
     PanelDesc.Caps.Caps = ddscaps::OffscreenPlain;

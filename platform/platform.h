@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
-#include <string>
-
-#include "platform/random.h"
 
 namespace sjoslag {
 
@@ -27,12 +24,6 @@ inline constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
 inline constexpr int J = 74, P = 80, R = 82;
 }  // namespace vk
 
-// The window's font: a face and a size in points. Texts take both as they are when a surface is given the font.
-struct FontSpec {
-    std::string Face = "Times New Roman";
-    double Size = 8.25;
-};
-
 // Who receives the window's events; the game implements it.
 class WindowEvents {
 public:
@@ -42,17 +33,16 @@ public:
     virtual void Deactivate() = 0;                // the window lost the keyboard to another one
 };
 
-// The game's whole view of the operating system. SDL2 for play, scripted for tests and tools; a recording wraps
-// another platform and a playback answers from a file. A new virtual here needs its line in both wrappers
-// (platform/recording_platform.h, platform/playback_platform.h).
+// The game's whole view of the operating system: pure calls, no state. SDL2 for play, scripted for tests and
+// tools; a recording and a playback wrap another platform through ForwardingPlatform
+// (platform/forwarding_platform.h).
 class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Start-up: take the screen for the game (cooperative level, then display mode). Throws PlatformError.
-    virtual void SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) = 0;
-    virtual void SetDisplayMode(int width, int height, int bitsPerPixel) = 0;
-    virtual std::intptr_t WindowHandle() const = 0;
+    // Start-up, once: opens the game's screen of width × height RGB565 pixels (the display driver's display
+    // mode). Throws PlatformError.
+    virtual void OpenScreen(int width, int height) = 0;
 
     // The window's client size in pixels, read by the main loop at each use.
     virtual int ClientWidth() const = 0;
@@ -74,26 +64,19 @@ public:
     // Shows a finished frame of RGB565 pixels and returns at the game's steady rate (the flip).
     virtual void Present(const uint16_t* pixels, int pitchBytes, int width, int height) = 0;
 
-    // The folder the game's pictures are read from.
+    // The folder the game's pictures are read from (start-up).
     virtual std::filesystem::path ProgramFolder() const = 0;
 
     // Told by the rules of a hit that costs the plane a life or sends it down (false) and of its crash into the
     // sea (true), so that a gamepad can rumble.
-    virtual void PlaneHit(bool /*crashed*/) {}
+    virtual void PlaneHit(bool crashed) = 0;
 
-    // Uniform draws in [0, 1); the same sequence on every run until Randomize reseeds from the time of day.
-    virtual float Rnd() { return random_.Next(); }
-    virtual void Randomize() { random_.SeedFromTimeOfDay(); }
-
-    // The window's font; the game sets its size and hands it to surfaces.
-    FontSpec& WindowFont() { return windowFont_; }
-
-    // The generator Rnd draws from, for recording its state and seeding a playback.
-    Random& Generator() { return random_; }
-
-private:
-    Random random_;
-    FontSpec windowFont_;
+    // Uniform draws in [0, 1) from the platform's generator (the main loop and the rules): the same sequence on
+    // every run until Randomize reseeds it from the time of day (a new game).
+    virtual float Rnd() = 0;
+    virtual void Randomize() = 0;
+    // The generator's whole state (Random::State), for a recording to write down.
+    virtual uint64_t RandomState() const = 0;
 };
 
 }  // namespace sjoslag

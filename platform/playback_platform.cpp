@@ -24,9 +24,8 @@ public:
     void Deactivate() override {}
 };
 
-PlaybackPlatform::PlaybackPlatform(Platform& wrapped, DemoReader& reader) : wrapped_(wrapped), reader_(reader) {
-    Generator().Seed(reader_.StartState());
-}
+PlaybackPlatform::PlaybackPlatform(Platform& wrapped, DemoReader& reader)
+    : ForwardingPlatform(wrapped), reader_(reader), random_(reader_.StartState()) {}
 
 const DemoRecord& PlaybackPlatform::Expect(DemoRecord::Kind kind, const char* asked) {
     const DemoRecord& next = reader_.Peek();
@@ -80,7 +79,7 @@ bool PlaybackPlatform::KeyHeld(int virtualKey) {
 
 void PlaybackPlatform::DoEvents(WindowEvents& events) {
     Viewer viewer;
-    wrapped_.DoEvents(viewer);
+    Wrapped().DoEvents(viewer);
     if (viewer.stop) {
         stopped_ = true;
         events.Unload();
@@ -124,25 +123,16 @@ void PlaybackPlatform::Present(const uint16_t* pixels, int pitchBytes, int width
     const DemoRecord& flip = Expect(DemoRecord::Kind::Present, "flips a frame");
     if (flip.digest) CheckDigest(*flip.digest, "at the flip");
     reader_.Next();
-    wrapped_.Present(pixels, pitchBytes, width, height);
+    Wrapped().Present(pixels, pitchBytes, width, height);
 }
 
-float PlaybackPlatform::Rnd() { return Platform::Rnd(); }
+float PlaybackPlatform::Rnd() { return random_.Next(); }
 
 void PlaybackPlatform::Randomize() {
     Expect(DemoRecord::Kind::Reseed, "reseeds");
-    Generator().Seed(static_cast<uint64_t>(reader_.Next().value));
+    random_.Seed(static_cast<uint64_t>(reader_.Next().value));
 }
 
-void PlaybackPlatform::SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) {
-    wrapped_.SetCooperativeLevel(windowHandle, flags);
-}
-void PlaybackPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
-    wrapped_.SetDisplayMode(width, height, bitsPerPixel);
-}
-std::intptr_t PlaybackPlatform::WindowHandle() const { return wrapped_.WindowHandle(); }
-void PlaybackPlatform::Sleep(int milliseconds) { wrapped_.Sleep(milliseconds); }
-std::filesystem::path PlaybackPlatform::ProgramFolder() const { return wrapped_.ProgramFolder(); }
-void PlaybackPlatform::PlaneHit(bool crashed) { wrapped_.PlaneHit(crashed); }
+uint64_t PlaybackPlatform::RandomState() const { return random_.State(); }
 
 }  // namespace sjoslag

@@ -7,7 +7,8 @@
 #include <functional>
 
 #include "platform/demo_file.h"
-#include "platform/platform.h"
+#include "platform/forwarding_platform.h"
+#include "platform/random.h"
 
 namespace sjoslag {
 
@@ -16,7 +17,7 @@ namespace sjoslag {
 // from the recorded one, stops the playback with a DemoError (Mismatch). The wrapped platform shows the frames
 // (a window, or nothing at all headless) and paces them; of its events only a request to stop is taken:
 // Escape or closing the window.
-class PlaybackPlatform : public Platform {
+class PlaybackPlatform : public ForwardingPlatform {
 public:
     PlaybackPlatform(Platform& wrapped, DemoReader& reader);
 
@@ -36,16 +37,11 @@ public:
     void DoEvents(WindowEvents& events) override;  // the wrapped platform's events too, for Escape
     int32_t TickCount() override;
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override;  // the wrapped one's too
-    float Rnd() override;
+    float Rnd() override;  // from the recording's generator state
     void Randomize() override;
+    uint64_t RandomState() const override;
 
-    // ---- Passed to the wrapped platform ----
-    void SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) override;
-    void SetDisplayMode(int width, int height, int bitsPerPixel) override;
-    std::intptr_t WindowHandle() const override;
-    void Sleep(int milliseconds) override;
-    std::filesystem::path ProgramFolder() const override;
-    void PlaneHit(bool crashed) override;
+    // Every other call is passed to the wrapped platform.
 
 private:
     class Viewer;
@@ -56,8 +52,8 @@ private:
     bool TakeIf(DemoRecord::Kind kind, int64_t value, DemoRecord& record) const;
     void CheckDigest(uint64_t recorded, const char* where);
 
-    Platform& wrapped_;
     DemoReader& reader_;
+    Random random_;
     std::function<uint64_t()> digest_;
     bool stopped_ = false;
     std::bitset<256> held_;

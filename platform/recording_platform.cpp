@@ -28,20 +28,21 @@ private:
     WindowEvents& game_;
 };
 
-RecordingPlatform::RecordingPlatform(Platform& wrapped, DemoWriter& writer) : wrapped_(wrapped), writer_(writer) {
-    writer_.Begin(wrapped_.Generator().State());
+RecordingPlatform::RecordingPlatform(Platform& wrapped, DemoWriter& writer)
+    : ForwardingPlatform(wrapped), writer_(writer) {
+    writer_.Begin(Wrapped().RandomState());
 }
 
 void RecordingPlatform::Finish() { writer_.End(digest_ ? digest_() : 0); }
 
 int RecordingPlatform::ClientWidth() const {
-    const int width = wrapped_.ClientWidth();
+    const int width = Wrapped().ClientWidth();
     if (width != width_) writer_.Width(width_ = width);
     return width;
 }
 
 int RecordingPlatform::ClientHeight() const {
-    const int height = wrapped_.ClientHeight();
+    const int height = Wrapped().ClientHeight();
     if (height != height_) writer_.Height(height_ = height);
     return height;
 }
@@ -49,7 +50,7 @@ int RecordingPlatform::ClientHeight() const {
 bool RecordingPlatform::KeyHeld(int virtualKey) {
     // Virtual-key codes are bytes; any other number names no key.
     if (virtualKey < 0 || virtualKey >= static_cast<int>(held_.size())) return false;
-    const bool held = wrapped_.KeyHeld(virtualKey);
+    const bool held = Wrapped().KeyHeld(virtualKey);
     if (held != held_[virtualKey]) {
         held_[virtualKey] = held;
         writer_.Key(virtualKey, held);
@@ -61,12 +62,12 @@ void RecordingPlatform::DoEvents(WindowEvents& events) {
     // A handler that ends the program leaves without the yield's end: the recording's end follows instead.
     writer_.YieldBegin();
     Tap tap(writer_, events);
-    wrapped_.DoEvents(tap);
+    Wrapped().DoEvents(tap);
     writer_.YieldEnd();
 }
 
 int32_t RecordingPlatform::TickCount() {
-    const int32_t ticks = wrapped_.TickCount();
+    const int32_t ticks = Wrapped().TickCount();
     writer_.Ticks(ticks);
     return ticks;
 }
@@ -74,26 +75,12 @@ int32_t RecordingPlatform::TickCount() {
 void RecordingPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int height) {
     const bool due = digest_ && (writer_.Frames() + 1) % demo::DigestEveryFrames == 0;
     writer_.Present(due ? std::optional<uint64_t>(digest_()) : std::nullopt);
-    wrapped_.Present(pixels, pitchBytes, width, height);
+    Wrapped().Present(pixels, pitchBytes, width, height);
 }
-
-// The draws themselves are not written: they follow from the generator's state, which is.
-float RecordingPlatform::Rnd() { return wrapped_.Rnd(); }
 
 void RecordingPlatform::Randomize() {
-    wrapped_.Randomize();
-    writer_.Reseed(wrapped_.Generator().State());
+    Wrapped().Randomize();
+    writer_.Reseed(Wrapped().RandomState());
 }
-
-void RecordingPlatform::SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) {
-    wrapped_.SetCooperativeLevel(windowHandle, flags);
-}
-void RecordingPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
-    wrapped_.SetDisplayMode(width, height, bitsPerPixel);
-}
-std::intptr_t RecordingPlatform::WindowHandle() const { return wrapped_.WindowHandle(); }
-void RecordingPlatform::Sleep(int milliseconds) { wrapped_.Sleep(milliseconds); }
-std::filesystem::path RecordingPlatform::ProgramFolder() const { return wrapped_.ProgramFolder(); }
-void RecordingPlatform::PlaneHit(bool crashed) { wrapped_.PlaneHit(crashed); }
 
 }  // namespace sjoslag

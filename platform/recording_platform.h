@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "platform/demo_file.h"
-#include "platform/platform.h"
+#include "platform/forwarding_platform.h"
 
 namespace sjoslag {
 
 // Every call goes to the wrapped platform; what the game reads back (keys, typed characters and where they
 // arrive, ticks, reseeds, the client size, requests to close) is written, frame by frame, into the recording.
-class RecordingPlatform : public Platform {
+class RecordingPlatform : public ForwardingPlatform {
 public:
     // Writes the recording's header: the wrapped platform's generator state as the game starts.
     RecordingPlatform(Platform& wrapped, DemoWriter& writer);
@@ -24,28 +24,19 @@ public:
     // The program ended (ProgramEnd reached main): the recording gets its end and is complete.
     void Finish();
 
-    // ---- Passed to the wrapped platform, and what it answers is written down ----
+    // ---- Passed to the wrapped platform, and what it answers is written down; every other call is passed on
+    // and nothing it answers is played by (Rnd's draws follow from the generator's state, which is written) ----
     int ClientWidth() const override;
     int ClientHeight() const override;
     bool KeyHeld(int virtualKey) override;
     void DoEvents(WindowEvents& events) override;
     int32_t TickCount() override;
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override;
-    float Rnd() override;
     void Randomize() override;
-
-    // ---- Passed to the wrapped platform; the game reads nothing back that it plays by ----
-    void SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) override;
-    void SetDisplayMode(int width, int height, int bitsPerPixel) override;
-    std::intptr_t WindowHandle() const override;
-    void Sleep(int milliseconds) override;
-    std::filesystem::path ProgramFolder() const override;
-    void PlaneHit(bool crashed) override;
 
 private:
     class Tap;
 
-    Platform& wrapped_;
     DemoWriter& writer_;
     std::function<uint64_t()> digest_;
     std::bitset<256> held_;  // KeyHeld's last answers; a change is written where the game first sees it

@@ -34,7 +34,7 @@ float ScriptedPlatform::Rnd() {
         return r;
     }
     if (RandomSource) return RandomSource();
-    return Platform::Rnd();
+    return random_.Next();
 }
 
 void ScriptedPlatform::Randomize() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/random.h"
 
 namespace sjoslag {
 
@@ -33,14 +34,11 @@ public:
     int Reseeds = 0;                // calls of Randomize
     std::vector<int> Sleeps;        // each Sleep's milliseconds
     std::vector<bool> PlaneHits;    // each PlaneHit: false a life lost, true the crash
-    bool DisplayModeSet = false;
 
     // Types a Windows-1252 text, one character at a time, for the next yield.
     void Type(const std::string& text);
 
-    void SetCooperativeLevel(std::intptr_t, int32_t) override {}
-    void SetDisplayMode(int, int, int) override { DisplayModeSet = true; }
-    std::intptr_t WindowHandle() const override { return 1; }
+    void OpenScreen(int, int) override {}
     int ClientWidth() const override { return Width; }
     int ClientHeight() const override { return Height; }
     bool KeyHeld(int virtualKey) override { return Held.count(virtualKey) != 0; }
@@ -52,9 +50,11 @@ public:
     void PlaneHit(bool crashed) override { PlaneHits.push_back(crashed); }
     float Rnd() override;
     void Randomize() override;
+    uint64_t RandomState() const override { return random_.State(); }
 
 private:
     std::filesystem::path folder_;
+    Random random_;
 };
 
 }  // namespace sjoslag

@@ -239,17 +239,10 @@ std::vector<std::string> SdlPlatform::RenderDriverNames() {
     return names;
 }
 
-void SdlPlatform::SetCooperativeLevel(std::intptr_t, int32_t) {
-    // Nothing to take yet: the window covers the screen as soon as SetDisplayMode opens it.
-}
-
-void SdlPlatform::SetDisplayMode(int width, int height, int bitsPerPixel) {
-    const std::string mode = std::to_string(width) + " x " + std::to_string(height) + " x " +
-                             std::to_string(bitsPerPixel);
-    if (window_) throw PlatformError("cannot set the display mode " + mode + ": it is already set");
-    if (width <= 0 || height <= 0 || bitsPerPixel != 16) {
-        throw PlatformError("cannot set the display mode " + mode + ": the game draws 16-bit pixels on a real size");
-    }
+void SdlPlatform::OpenScreen(int width, int height) {
+    const std::string mode = std::to_string(width) + " x " + std::to_string(height);
+    if (window_) throw PlatformError("cannot open the game's screen of " + mode + ": it is already open");
+    if (width <= 0 || height <= 0) throw PlatformError("cannot open the game's screen of " + mode + " pixels");
 
     width_ = width;
     height_ = height;
@@ -295,11 +288,6 @@ SDL_Rect SdlPlatform::WindowedSize(int display) const {
     const double scale = std::min({1.0, static_cast<double>(usable.w) / width_,
                                    static_cast<double>(usable.h) / height_});
     return SDL_Rect{0, 0, std::max(1, static_cast<int>(width_ * scale)), std::max(1, static_cast<int>(height_ * scale))};
-}
-
-std::intptr_t SdlPlatform::WindowHandle() const {
-    // SDL offers the game no handle of its own; the platform object stands for its one window.
-    return reinterpret_cast<std::intptr_t>(this);
 }
 
 int SdlPlatform::ClientWidth() const { return width_ > 0 ? width_ : 800; }

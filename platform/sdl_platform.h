@@ -11,6 +11,7 @@
 
 #include "platform/pacer.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 
 struct SDL_Rect;
 struct SDL_Window;
@@ -71,11 +72,9 @@ public:
     // SDL's names of the render drivers this build of SDL has, in its order of preference.
     static std::vector<std::string> RenderDriverNames();
 
-    void SetCooperativeLevel(std::intptr_t windowHandle, int32_t flags) override;
-    // Opens the window full screen on the desktop (the display keeps its own mode) and scales the game's
-    // width × height pixels to it. Only 16 bits per pixel (RGB565) is offered.
-    void SetDisplayMode(int width, int height, int bitsPerPixel) override;
-    std::intptr_t WindowHandle() const override;
+    // Opens the window full screen on the desktop (the display keeps its own mode) or as a window, and scales the
+    // game's width × height pixels to it.
+    void OpenScreen(int width, int height) override;
 
     int ClientWidth() const override;
     int ClientHeight() const override;
@@ -88,6 +87,9 @@ public:
     std::filesystem::path ProgramFolder() const override;
     // Rumbles the pads, short for a life lost and long for the crash, unless the player turned rumble off.
     void PlaneHit(bool crashed) override;
+    float Rnd() override { return random_.Next(); }
+    void Randomize() override { random_.SeedFromTimeOfDay(); }
+    uint64_t RandomState() const override { return random_.State(); }
 
     // Whether the window covers the screen (true) or is a window on the desktop; Alt+Enter switches.
     bool FullScreen() const { return fullScreen_; }
@@ -141,6 +143,7 @@ private:
 
     FramePacer pacer_;
     PresentRateWatch watch_;
+    Random random_;
 };
 
 }  // namespace sjoslag

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/demo_run.h"
+#include "app/demo_run.h"
 #include "game/digest.h"
 #include "game_fixture.h"
 #include "platform/playback_platform.h"

@@ -1,10 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The recorded games in tests/demos, played back headless by the game (--timedemo) with every digest checked: a
 # change to any rule of the game that shows in them makes one of these fail.
-file(GLOB DEMO_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/demos/*.sjdemo)
-foreach(demo ${DEMO_FILES})
-    get_filename_component(name ${demo} NAME_WE)
-    add_test(NAME demo.${name} COMMAND sjoslag --timedemo ${demo})
+foreach(name console game-over long-game)
+    add_test(NAME demo.${name} COMMAND sjoslag --timedemo ${CMAKE_CURRENT_SOURCE_DIR}/demos/${name}.sjdemo)
     set_tests_properties(demo.${name} PROPERTIES TIMEOUT 120 LABELS demo)
 endforeach()
 

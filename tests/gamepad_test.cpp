@@ -157,7 +157,7 @@ protected:
 
     std::unique_ptr<SdlPlatform> Start(const SdlSettings& settings) {
         auto platform = std::make_unique<SdlPlatform>(SJOSLAG_PICTURES_DIR, settings);
-        platform->SetDisplayMode(800, 600, 16);
+        platform->OpenScreen(800, 600);
         platform->DoEvents(events_);
         return platform;
     }

@@ -373,8 +373,7 @@ protected:
     SdlPlatformTest() : driver_("SDL_VIDEODRIVER", "dummy"), platform_("/opt/sjoslag") {}
 
     void SetUp() override {
-        platform_.SetCooperativeLevel(platform_.WindowHandle(), 0);
-        platform_.SetDisplayMode(800, 600, 16);
+        platform_.OpenScreen(800, 600);
         RecordingEvents startUp;  // whatever the driver announces about the new window
         platform_.DoEvents(startUp);
     }
@@ -385,7 +384,6 @@ protected:
 };
 
 TEST_F(SdlPlatformTest, ReportsTheGamesWindow) {
-    EXPECT_NE(platform_.WindowHandle(), 0);
     EXPECT_EQ(platform_.ClientWidth(), 800);
     EXPECT_EQ(platform_.ClientHeight(), 600);
     EXPECT_EQ(platform_.ProgramFolder(), std::filesystem::path("/opt/sjoslag"));
@@ -497,13 +495,12 @@ TEST_F(SdlPlatformTest, TicksAndSleepAgree) {
     EXPECT_GE(platform_.TickCount() - before, 20);
 }
 
-TEST(SdlPlatformStartTest, OnlySixteenBitPixelsAreOffered) {
+TEST(SdlPlatformStartTest, TheScreenOpensOnceAtARealSize) {
     ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
     SdlPlatform platform("/opt/sjoslag");
-    EXPECT_THROW(platform.SetDisplayMode(800, 600, 32), PlatformError);
-    EXPECT_THROW(platform.SetDisplayMode(0, 600, 16), PlatformError);
-    platform.SetDisplayMode(800, 600, 16);
-    EXPECT_THROW(platform.SetDisplayMode(800, 600, 16), PlatformError);
+    EXPECT_THROW(platform.OpenScreen(0, 600), PlatformError);
+    platform.OpenScreen(800, 600);
+    EXPECT_THROW(platform.OpenScreen(800, 600), PlatformError);
 }
 
 TEST(SdlPlatformStartTest, WithoutADisplayTheErrorSaysSo) {

@@ -133,7 +133,7 @@ TEST_F(RulesTest, ThePanelNamesTheLevelOfTheFatalHit) {
     game.Level = 7;
     game.Lose(false);
     const std::vector<uint16_t> level7 = PanelPixels();
-    EXPECT_EQ(platform.WindowFont().Size, 8);
+    EXPECT_EQ(game.WindowFont.Size, 8);
 
     for (const auto& [x, y] : {std::pair{0, 99}, std::pair{299, 99}, std::pair{299, 90}, std::pair{20, 90}}) {
         EXPECT_EQ(level7[y * 300 + x], SkyPixel) << x << "," << y;
@@ -153,7 +153,7 @@ TEST_F(RulesTest, ThePanelNamesTheLevelOfTheFatalHit) {
     // The same three texts written on a clean panel in the window's face give the same pixels.
     Surface& panel = *game.GameOverPanel;
     panel.BltColorFill(game.PanelRect, SkyPixel);
-    FontSpec font = platform.WindowFont();
+    FontSpec font = game.WindowFont;
     struct Text {
         double size;
         int x, y;

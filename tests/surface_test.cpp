@@ -387,7 +387,13 @@ TEST(Flip, ExchangesBackBufferAndPrimaryAndPresentsThePrimary) {
     RecordingPlatform platform;
     DirectX7 dx(platform);
     auto dd = dx.DirectDrawCreate("");
-    dd->SetCooperativeLevel(platform.WindowHandle(), CoopFullScreen | CoopExclusive);
+    struct : WindowEvents {
+        void KeyPress(int16_t) override {}
+        void Unload() override {}
+        void Deactivate() override {}
+    } window;
+    dd->SetCooperativeLevel(window, CoopFullScreen | CoopExclusive);
+    EXPECT_THROW(dd->SetDisplayMode(800, 600, 32, 0, 1), PlatformError) << "only 16-bit pixels are offered";
     dd->SetDisplayMode(800, 600, 16, 0, 1);
     SurfaceDesc desc;
     desc.Flags = ddsd::Caps | ddsd::BackBufferCount;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "game/demo_run.h"
+#include "app/demo_run.h"
 #include "game/digest.h"
 #include "game/game.h"
 #include "platform/recording_platform.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A recorded game played back: a game on the playback platform, run until the program ends.
-#include "game/demo_run.h"
+#include "app/demo_run.h"
 
 #include <chrono>
 
