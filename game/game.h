@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The game: its one record of state, its pools, and every procedure of the window object that plays it.
+// The game: the window object that plays it, with its state, its display objects and every procedure.
 #pragma once
 
 #include <array>
@@ -10,47 +10,10 @@
 
 #include "display/directdraw.h"
 #include "display/surface.h"
+#include "game/game_state.h"
 #include "platform/platform.h"
 
 namespace sjoslag {
-
-// A bomb or a missile.
-struct Shot {
-    int16_t X = 0;       // left edge of its picture (a bomb: the centre of its disc)
-    int16_t Y = 0;       // top edge of its picture (a bomb: the centre of its disc)
-    int16_t ClipY = 0;   // upward shots: Y while Y is negative, else 0; how much lies above the top edge
-    bool Active = false;
-};
-
-// A missile base on the sea floor.
-struct MissilBase {
-    int16_t X = 0;
-    int16_t Y = 0;
-    int16_t FireCountdown = 0;  // passes to its next missile
-    int16_t FireInterval = 0;   // what the countdown is reloaded with (always 20)
-    bool Active = false;
-};
-
-// A running explosion animation.
-struct Explosion {
-    int16_t X = 0;            // top-left corner of its frame
-    int16_t Y = 0;
-    float Frame = 0;          // animation position, +0.5 per pass
-    bool NesteLevel = false;  // its end starts the next level
-    bool Active = false;
-    int16_t Stor = 0;         // 0 small, 1 big
-};
-
-// The level banner ("Level " and the number), shown while a level change is animated.
-struct Banner {
-    int16_t FontSize = 0;
-    std::string Text;
-    bool Visible = false;
-};
-
-inline constexpr int BombSlots = 101, EnemyShotSlots = 101, HomerSlots = 11, BaseSlots = 11, ExplosionSlots = 101;
-inline constexpr int BaseSlotsSearched = 6;  // slots 6..10 of Bases exist and are never used
-inline constexpr int PictureCount = 11;
 
 // The game's sizes of its eleven pictures, in index order.
 inline constexpr std::array<int16_t, PictureCount> PictureWidths{130, 130, 176, 24, 38, 1065, 6401, 800, 56, 211, 16};
@@ -59,7 +22,7 @@ inline constexpr std::array<int16_t, PictureCount> PictureHeights{38, 38, 25, 35
 // The eleven pictures as surfaces, picture i at index i.
 using Pictures = std::array<std::shared_ptr<Surface>, PictureCount>;
 
-class Game : public WindowEvents {
+class Game : public WindowEvents, public GameState {
 public:
     explicit Game(Platform& platform);
     ~Game() override;
@@ -83,28 +46,46 @@ public:
     void Frame();
 
     // ---- Pools and spawning ----
+    // ("Spreng" is "blow up", "Skytt" "shoot", "Skudd" "shots", "Packed" the packet; "Ubåt" is the submarine.)
+    // Starts an explosion with its top-left corner at X, Y: Stor 0 small, 1 big; NesteLevel: its end starts the
+    // next level.
     void Spreng(const int16_t& X, const int16_t& Y, const bool& NesteLevel, const int16_t& Stor);
+    // Drops a bomb from under the middle of the plane, when the stock has one.
     void Skytt();
+    // Fires an enemy missile up from X, Y (the submarine's or a base's), unless NoMissiles.
     void Skytt2(const int16_t& X, const int16_t& Y);
+    // Launches a homing missile from the submarine's front; the next follows 1000 frames later.
     void Skytt3();
+    // Puts a missile base at X, Y into the first free one of the six slots searched.
     void CreateMissilBase(const int16_t& X, const int16_t& Y);
+    // Drops a packet of this kind (0 a life, 1 bombs, 2 lasers, 3 bad) at X from above the screen.
     void CreatePacked(const int16_t& X, const int32_t& PackedType);
+    // Removes every bomb and every enemy missile; homing missiles fly on.
     void ClearSkudd();
+    // Removes every missile base.
     void DeleteAllBase();
 
     // ---- Lives, levels and game over ----
+    // Sets the plane, its stocks, the submarine and the level for a new game; everything else carries over.
     void NewGame();
+    // The plane is hit: a life goes (none while shielded), or with none left the death dive starts. Spesial: it
+    // flew too low, which dives only briefly.
     void Lose(const bool& Spesial);
+    // A bomb hit the submarine: one of its three lives goes, and with the last it blows up.
     void UbåtLoseLife();
+    // Steps to the next level: a faster submarine that fires more often, the growing banner in 22 frame passes of
+    // its own, and then no bombs or enemy missiles left.
     void NesteLevel();
 
     // ---- The frame pass ----
+    // Draws the scene, moves, draws and collides every pooled object, and flips the frame to the screen.
     void Draw();
 
     // ---- The console ----
+    // Runs the typed text as a console command, then unpauses.
     void DoCode();
 
-    // ================= The game record =================
+    // ================= Beside the game's state (GameState) =================
 
     // Display objects, made at start-up and released by Unload.
     std::unique_ptr<DirectX7> Dx;
@@ -117,72 +98,6 @@ public:
     SurfaceCaps BackBufferCaps;
     FontSpec WindowFont;  // the window's font; the game sets its size and hands it to surfaces
 
-    // Geometry.
-    std::array<int16_t, PictureCount> SpriteW{};  // picture widths
-    std::array<int16_t, PictureCount> SpriteH{};  // picture heights
-    std::array<Rect, PictureCount> SpriteRect{};  // whole pictures; the Top of 3 and 4 cuts missiles at the top
-    std::array<int16_t, 2> ExplosionLastFrame{};  // an explosion ends when Frame passes this: 14 small, 29 big
-    Rect ScreenRect;                               // 0, 0, ScreenW, ScreenH
-    Rect SkyRect;                                  // 0, 0, 800, 516: the sky; its Bottom is the sea line
-    Rect PanelRect;                                // 0, 0, 300, 100: all of GameOverPanel
-    ColorKeyPair ColorKey;                         // white, the transparent colour of keyed pictures
-    Rect SrcRect;                                  // scratch: source rect of a clipped draw
-
-    // The player.
-    double PlaneX = 0;          // left edge; fractional and negative too
-    int16_t PlaneY = 0;         // top edge
-    int16_t PlaneDir = 0;       // 0 flying left, 1 flying right; also the plane's picture
-    uint8_t Lives = 0;          // lives left; a hit at 0 is fatal
-    bool Shield = false;        // hits cost nothing; a box is drawn round the plane
-    double BombsLeft = 0;       // bombs in stock
-    double BombReload = 0;      // frames between two bombs: 40, or 5 with the console's short reload
-    int16_t BombCooldown = 0;   // frames until the next bomb
-    int16_t LasersLeft = 0;     // laser shots in stock
-    bool LaserActive = false;   // a beam is on its way down
-    int16_t LaserY = 0;         // lower end of the beam
-    int16_t LaserCooldown = 0;  // frames until the next laser shot
-
-    // The submarine.
-    double SubX = 0;               // left edge; grows by SubSpeed each frame
-    int16_t SubY = 0;              // top edge
-    double SubSpeed = 0;           // pixels per frame
-    uint8_t SubLives = 0;          // bomb hits left before it blows up
-    double SubFireInterval = 0;    // frames between two enemy missiles
-    int16_t SubFireCooldown = 0;   // frames until the next enemy missile
-    int16_t HomerCountdown = 0;    // 0: no homing missiles; counts down from 2 up; at 1 one is launched
-    int16_t BasesToDeploy = 0;     // bases the submarine still lays this level
-    int16_t BaseDeployX = 0;       // it lays the next once SubX passes this
-
-    // The packet.
-    int16_t PacketX = 0;
-    int16_t PacketY = 0;
-    int16_t PacketType = 0;        // 0 a life, 1 five bombs, 2 two lasers, 3 bad: costs a life
-    bool PacketActive = false;
-    int32_t NextPacketTime = 0;    // tick count at which the next packet drops
-
-    // Game flow.
-    int16_t Level = 0;
-    bool GameOver = false;         // crashed: the panel shows and Space starts a new game
-    bool Paused = false;           // the main loop updates nothing; the frame pass still runs
-    bool PauseLatch = false;       // P has been handled and is still held
-    ::sjoslag::Banner Banner;      // the level banner
-    int16_t DiveLeft = 0;          // death dive: small explosions still to come
-    int16_t DiveTimer = 0;         // death dive: frames to the next small explosion
-    int16_t DiveX = 0, DiveY = 0;  // death dive: the plane's position
-    double FallSpeed = 0;          // added to PlaneY every frame; grows during the dive
-    bool ConsoleOpen = false;      // the console is shown
-    std::string ConsoleText;       // Windows-1252 characters typed since the console last opened
-    bool NoMissiles = false;       // no enemy missile is fired
-    bool NoBases = false;          // the submarine lays no bases
-    int16_t PlaneClip = 0, SubClip = 0;  // scratch of the frame pass: how far left of x = 0 the picture lies
-
-    // The pools: a slot is in use exactly while its Active flag is set.
-    std::array<Shot, BombSlots> Bombs{};
-    std::array<Shot, EnemyShotSlots> EnemyShots{};
-    std::array<Shot, HomerSlots> Homers{};
-    std::array<MissilBase, BaseSlots> Bases{};
-    std::array<Explosion, ExplosionSlots> Explosions{};
-
     // Convenience for tools and tests.
     int16_t ScreenW() const { return static_cast<int16_t>(ScreenRect.Right); }
     int16_t ScreenH() const { return static_cast<int16_t>(ScreenRect.Bottom); }
@@ -190,21 +105,31 @@ public:
 
 private:
     // The frame pass's steps.
-    void DrawPlane();
-    void DrawSub();
+    void DrawPlane();  // the plane, cut where it crosses a side of the screen
+    void DrawSub();    // the submarine, cut likewise
+    // Moves the laser beam down, blows up the submarine or bases it reaches, and draws it.
     void DrawLaser();
-    void DrawBanner();
+    void DrawBanner();  // the level banner at its current size
+    // Draws, moves and collides each bomb: with the submarine and with the bases.
     void StepBombs();
     struct UpwardShotRules;
     static const UpwardShotRules EnemyMissileRules, HomingMissileRules;
+    // Draws, moves and collides each enemy or homing missile of the pool with the plane.
     void StepUpwardShots(std::span<Shot> pool, const UpwardShotRules& rules);
     bool ClipAtSides(double x, int picture, int16_t& clip, int32_t& drawX);
+    // Draws each base, lets it fire when its countdown runs out, and sinks it to the sea floor.
     void StepBases();
+    // Draws the falling packet, and gives or takes what it holds when the plane catches it.
     void StepPacket();
+    // Draws each explosion's frame and moves it on; the end of one that carries NesteLevel starts the next level.
     void StepExplosions();
+    // Writes the game-over texts into GameOverPanel.
     void DrawGameOverPanel();
+    // The submarine's three lives are gone: four explosions along it, and it starts again far off the left edge.
     void BlowUpSub();
+    // A bomb or the laser took the base: it goes, and explodes.
     void BlowUpBase(MissilBase& base);
+    // The console's "gotolevel": the level below the target, then the ordinary step up to it.
     void JumpToLevel(double number);
     void StartUpWith(const Pictures* loaded);  // null: read the picture files
 

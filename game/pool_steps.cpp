@@ -132,6 +132,9 @@ void Game::StepExplosions() {
         SrcRect = Rect{left, 0, left + FrameWidth[big], FrameHeight[big]};
         BackBuffer->BltFast(e.X, e.Y, *Sprites[5 + big], SrcRect, BltSrcColorKey);
         e.Frame = e.Frame + 0.5f;
+        // A big explosion runs to frame 29, but its picture holds 25 frames: from frame 25 on the source lies
+        // past the picture's right edge, the copy is refused, and its last nine passes draw nothing. A level
+        // change it carries waits for them.
         if (e.Frame > ExplosionLastFrame[big]) {
             e.Active = false;
             if (e.NesteLevel) {

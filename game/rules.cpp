@@ -104,7 +104,10 @@ void Game::NesteLevel() {
         const float r = platform_.Rnd();
         BaseDeployX = ToInt16(211 + static_cast<double>(r) * (ScreenW() - SpriteW[8] - 211));
     }
-    // The banner grows over 22 frame passes; the main loop stands still meanwhile.
+    // The banner grows over 22 frame passes; the main loop stands still meanwhile. Each pass yields, and this can
+    // run again inside itself: a "gotolevel" typed during the banner runs a whole NesteLevel from the yield, and
+    // a level-ending explosion that ends in one of these passes runs one from Draw. The inner one finishes its
+    // banner and clears the shots, then this one carries on with its remaining steps, one level further on.
     for (int16_t size = 7; size <= 72; size += 3) {
         Banner.FontSize = size;
         Draw();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,8 +18,45 @@ using demo::Op;
 
 namespace {
 
+// ================= The encoding, written and read in one place =================
+
+void PutVarint(std::vector<uint8_t>& out, uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+enum class VarintRead { Whole, Short, TooLong };
+
+// Reads a varint of at most maxBytes from bytes[pos, end) and moves pos past it. Short: the bytes end before the
+// number does; TooLong: its maxBytes-th byte says more follow.
+VarintRead GetVarint(const std::vector<uint8_t>& bytes, size_t& pos, size_t end, int maxBytes, uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < maxBytes; ++i) {
+        if (pos >= end) return VarintRead::Short;
+        const uint8_t b = bytes[pos++];
+        value |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+        if ((b & 0x80) == 0) return VarintRead::Whole;
+    }
+    return VarintRead::TooLong;
+}
+
 uint32_t ZigzagEncode(int32_t value) {
     return (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+}
+
+int32_t ZigzagDecode(uint32_t value) { return static_cast<int32_t>((value >> 1) ^ (0u - (value & 1))); }
+
+void PutFixed64(std::vector<uint8_t>& out, uint64_t value) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint64_t GetFixed64(const uint8_t* bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    return value;
 }
 
 int32_t WrappingDifference(int32_t to, int32_t from) {
@@ -31,23 +69,24 @@ int32_t WrappingSum(int32_t a, int32_t b) {
 
 constexpr size_t HeaderFixedBytes = sizeof demo::Magic + 2 + 1;  // magic, format version, version's length
 
+// The bounds in words, for messages.
+std::string FileBound() { return std::to_string(demo::MaxFileBytes >> 20) + " MiB a recording may hold"; }
+std::string FrameBound() { return std::to_string(demo::MaxFrameBytes) + " bytes a frame may hold"; }
+
 }  // namespace
 
 // ================= Writing =================
 
 DemoWriter::DemoWriter(std::filesystem::path file, bool replace) : file_(std::move(file)) {
-    const auto fail = [&](const std::string& cause) {
-        return PlatformError("cannot record into " + file_.string() + ": " + cause);
-    };
     int fd = -1;
     if (replace) {
         // A file being replaced stays as it was until the game has started: the new recording grows under a
         // name of its own beside it and takes the file's place at Begin.
         std::error_code error;
-        if (std::filesystem::is_directory(file_, error)) throw fail("it is a folder");
+        if (std::filesystem::is_directory(file_, error)) Fail("it is a folder");
         std::string pattern = file_.string() + ".XXXXXX";
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) throw fail(std::strerror(errno));
+        if (fd < 0) Fail(std::strerror(errno));
         const mode_t mask = ::umask(0);  // the permissions a new file would get, which mkostemp does not give
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
@@ -55,15 +94,15 @@ DemoWriter::DemoWriter(std::filesystem::path file, bool replace) : file_(std::mo
     } else {
         // Made exclusively: a file of that name, made by anyone at any moment, is never overwritten.
         fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) throw fail("it exists already (--force replaces it)");
-        if (fd < 0) throw fail(std::strerror(errno));
+        if (fd < 0 && errno == EEXIST) Fail("it exists already (--force replaces it)");
+        if (fd < 0) Fail(std::strerror(errno));
     }
     out_ = ::fdopen(fd, "wb");
     if (!out_) {
         const std::string cause = std::strerror(errno);
         ::close(fd);
         std::filesystem::remove(partial_.empty() ? file_ : partial_);
-        throw fail(cause);
+        Fail(cause);
     }
     frame_.reserve(256);
 }
@@ -79,11 +118,11 @@ void DemoWriter::Fail(const std::string& cause) const {
     throw PlatformError("cannot record into " + file_.string() + ": " + cause);
 }
 
-void DemoWriter::Write(const void* bytes, size_t length) {
+void DemoWriter::Write(const std::vector<uint8_t>& bytes) {
     if (!out_) Fail("the recording is closed");
-    if (written_ + length > demo::MaxFileBytes) Fail("it would grow past the 256 MiB a recording may hold");
-    if (std::fwrite(bytes, 1, length, out_) != length) Fail(std::strerror(errno));
-    written_ += length;
+    if (written_ + bytes.size() > demo::MaxFileBytes) Fail("it would grow past the " + FileBound());
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) Fail(std::strerror(errno));
+    written_ += bytes.size();
 }
 
 void DemoWriter::Begin(uint64_t randomState) {
@@ -93,8 +132,8 @@ void DemoWriter::Begin(uint64_t randomState) {
     const std::string_view version = std::string_view(SJOSLAG_VERSION).substr(0, demo::MaxVersionBytes);
     header.push_back(static_cast<uint8_t>(version.size()));
     header.insert(header.end(), version.begin(), version.end());
-    for (int i = 0; i < 8; ++i) header.push_back(static_cast<uint8_t>(randomState >> (8 * i)));
-    Write(header.data(), header.size());
+    PutFixed64(header, randomState);
+    Write(header);
     if (std::fflush(out_) != 0) Fail(std::strerror(errno));
     if (!partial_.empty()) {
         std::error_code error;
@@ -110,18 +149,6 @@ void DemoWriter::Op(demo::Op op) {
     lastWasYieldBegin_ = op == Op::YieldBegin;
 }
 
-void DemoWriter::Varint(uint64_t value) {
-    while (value >= 0x80) {
-        frame_.push_back(static_cast<uint8_t>(value | 0x80));
-        value >>= 7;
-    }
-    frame_.push_back(static_cast<uint8_t>(value));
-}
-
-void DemoWriter::Fixed64(uint64_t value) {
-    for (int i = 0; i < 8; ++i) frame_.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 void DemoWriter::Key(int virtualKey, bool down) {
     Op(down ? Op::KeyDown : Op::KeyUp);
     frame_.push_back(static_cast<uint8_t>(virtualKey));
@@ -134,7 +161,7 @@ void DemoWriter::Ticks(int32_t ticks) {
         Op(Op::TicksAgain);
     } else {
         Op(Op::Ticks);
-        Varint(ZigzagEncode(step));
+        PutVarint(frame_, ZigzagEncode(step));
     }
     lastTicks_ = ticks;
     lastTicksStep_ = step;
@@ -154,7 +181,7 @@ void DemoWriter::YieldEnd() {
 
 void DemoWriter::Typed(int16_t code) {
     Op(Op::Typed);
-    Varint(ZigzagEncode(code));
+    PutVarint(frame_, ZigzagEncode(code));
 }
 
 void DemoWriter::Deactivate() { Op(Op::Deactivate); }
@@ -162,32 +189,29 @@ void DemoWriter::Close() { Op(Op::Close); }
 
 void DemoWriter::Reseed(uint64_t randomState) {
     Op(Op::Reseed);
-    Fixed64(randomState);
+    PutFixed64(frame_, randomState);
 }
 
 void DemoWriter::Width(int width) {
     Op(Op::Width);
-    Varint(ZigzagEncode(width));
+    PutVarint(frame_, ZigzagEncode(width));
 }
 
 void DemoWriter::Height(int height) {
     Op(Op::Height);
-    Varint(ZigzagEncode(height));
+    PutVarint(frame_, ZigzagEncode(height));
 }
 
 void DemoWriter::WriteFrame() {
     if (!begun_) Fail("the recording has no header");
     if (frame_.size() > demo::MaxFrameBytes) {
-        Fail("frame " + std::to_string(frames_ + 1) + " holds more than the 64 KiB of input a frame may hold");
+        Fail("frame " + std::to_string(frames_ + 1) + " holds " + std::to_string(frame_.size()) +
+             " bytes, more than the " + FrameBound());
     }
-    uint8_t length[4];
-    size_t n = 0;
-    for (uint64_t v = frame_.size(); ; v >>= 7) {
-        length[n++] = static_cast<uint8_t>(v >= 0x80 ? (v | 0x80) : v);
-        if (v < 0x80) break;
-    }
-    Write(length, n);
-    Write(frame_.data(), frame_.size());
+    std::vector<uint8_t> length;
+    PutVarint(length, frame_.size());
+    Write(length);
+    Write(frame_);
     // Each frame reaches the operating system whole, so a program that dies keeps every frame before.
     if (std::fflush(out_) != 0) Fail(std::strerror(errno));
     frame_.clear();
@@ -197,7 +221,7 @@ void DemoWriter::WriteFrame() {
 void DemoWriter::Present(std::optional<uint64_t> digest) {
     if (digest) {
         Op(Op::Digest);
-        Fixed64(*digest);
+        PutFixed64(frame_, *digest);
     }
     WriteFrame();
     ++frames_;
@@ -205,7 +229,7 @@ void DemoWriter::Present(std::optional<uint64_t> digest) {
 
 void DemoWriter::End(uint64_t digest) {
     Op(Op::End);
-    Fixed64(digest);
+    PutFixed64(frame_, digest);
     WriteFrame();
     ended_ = true;
     const int closed = std::fclose(out_);
@@ -235,8 +259,26 @@ std::string Describe(DemoRecord::Kind kind) {
 }
 
 DemoReader DemoReader::Open(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    auto fail = [&](const std::string& cause) { return DemoError(DemoError::Kind::BadFile, 0, name + ": " + cause); };
+    DemoReader reader(file.string());
+    reader.ReadFile(file);
+    reader.ReadHeader();
+    return reader;
+}
+
+DemoReader::DemoReader(std::string name, std::vector<uint8_t> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {
+    ReadHeader();
+}
+
+DemoError DemoReader::Error(DemoError::Kind kind, const std::string& cause) const {
+    if (!headerRead_) return DemoError(kind, 0, name_ + ": " + cause);
+    if (kind == DemoError::Kind::Cut) return DemoError(kind, frames_, name_ + ": " + cause);
+    return DemoError(kind, frames_ + 1, name_ + ": frame " + std::to_string(frames_ + 1) + ": " + cause);
+}
+
+void DemoReader::Corrupt(const std::string& cause) const { throw Error(DemoError::Kind::BadFile, "corrupt: " + cause); }
+
+void DemoReader::ReadFile(const std::filesystem::path& file) {
+    const auto fail = [&](const std::string& cause) { return Error(DemoError::Kind::BadFile, cause); };
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw fail(std::string("cannot open it: ") + std::strerror(errno));
     struct Closer {
@@ -248,74 +290,63 @@ DemoReader DemoReader::Open(const std::filesystem::path& file) {
     if (S_ISDIR(status.st_mode)) throw fail("cannot read it: it is a folder");
     if (!S_ISREG(status.st_mode)) throw fail("cannot read it: it is not a regular file");
     const uint64_t size = static_cast<uint64_t>(status.st_size);
-    if (size > demo::MaxFileBytes) {
-        throw fail(std::to_string(size) + " bytes, more than the 256 MiB a recording may hold");
-    }
-    std::vector<uint8_t> bytes(size);
+    if (size > demo::MaxFileBytes) throw fail(std::to_string(size) + " bytes, more than the " + FileBound());
+    bytes_.resize(size);
     size_t got = 0;
     while (got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+        const ssize_t n = ::read(fd, bytes_.data() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw fail(std::string("cannot read it: ") + std::strerror(errno));
         if (n == 0) break;  // it shrank while being read: what was read is the recording
         got += static_cast<size_t>(n);
     }
-    bytes.resize(got);
-    return DemoReader(name, std::move(bytes));
+    bytes_.resize(got);
 }
 
-DemoReader::DemoReader(std::string name, std::vector<uint8_t> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {
-    auto bad = [&](const std::string& cause) { return DemoError(DemoError::Kind::BadFile, 0, name_ + ": " + cause); };
-    if (bytes_.empty()) throw bad("the file is empty");
+void DemoReader::ReadHeader() {
+    const auto fail = [&](const std::string& cause) { return Error(DemoError::Kind::BadFile, cause); };
+    if (bytes_.empty()) throw fail("the file is empty");
     if (bytes_.size() > demo::MaxFileBytes) {
-        throw bad(std::to_string(bytes_.size()) + " bytes, more than the 256 MiB a recording may hold");
+        throw fail(std::to_string(bytes_.size()) + " bytes, more than the " + FileBound());
     }
     const size_t compared = std::min(bytes_.size(), sizeof demo::Magic);
     if (std::memcmp(bytes_.data(), demo::Magic, compared) != 0) {
-        throw bad("not a recorded game: it does not begin with SJDEMO");
+        throw fail("not a recorded game: it does not begin with SJDEMO");
     }
-    if (bytes_.size() < HeaderFixedBytes) throw bad("corrupt: cut short in its header");
+    if (bytes_.size() < HeaderFixedBytes) Corrupt("cut short in its header");
     const uint16_t format = static_cast<uint16_t>(bytes_[8] | (bytes_[9] << 8));
     if (format > demo::FormatVersion) {
-        throw bad("recorded in format " + std::to_string(format) + ", newer than the format " +
-                  std::to_string(demo::FormatVersion) + " this game reads");
+        throw fail("recorded in format " + std::to_string(format) + ", newer than the format " +
+                   std::to_string(demo::FormatVersion) + " this game reads");
     }
-    if (format == 0) throw bad("corrupt: its header names format 0");
+    if (format == 0) Corrupt("its header names format 0");
     const size_t versionBytes = bytes_[10];
     if (versionBytes > demo::MaxVersionBytes) {
-        throw bad("corrupt: its header names a version of " + std::to_string(versionBytes) + " bytes");
+        Corrupt("its header names a version of " + std::to_string(versionBytes) + " bytes, more than the " +
+                std::to_string(demo::MaxVersionBytes) + " a version may have");
     }
-    if (bytes_.size() < HeaderFixedBytes + versionBytes + 8) throw bad("corrupt: cut short in its header");
+    if (bytes_.size() < HeaderFixedBytes + versionBytes + 8) Corrupt("cut short in its header");
     gameVersion_.assign(bytes_.begin() + HeaderFixedBytes, bytes_.begin() + HeaderFixedBytes + versionBytes);
     pos_ = HeaderFixedBytes + versionBytes;
-    for (int i = 0; i < 8; ++i) startState_ |= static_cast<uint64_t>(bytes_[pos_ + i]) << (8 * i);
+    startState_ = GetFixed64(bytes_.data() + pos_);
     pos_ += 8;
+    headerRead_ = true;
 }
-
-DemoError DemoReader::Error(DemoError::Kind kind, const std::string& cause) const {
-    const int frame = kind == DemoError::Kind::Cut ? frames_ : frames_ + 1;
-    if (kind == DemoError::Kind::Cut) return DemoError(kind, frame, name_ + ": " + cause);
-    return DemoError(kind, frame, name_ + ": frame " + std::to_string(frame) + ": " + cause);
-}
-
-void DemoReader::Corrupt(const std::string& cause) const { throw Error(DemoError::Kind::BadFile, "corrupt: " + cause); }
 
 void DemoReader::LoadFrame() {
     const auto cut = [&] {
         return Error(DemoError::Kind::Cut, "cut short after frame " + std::to_string(frames_) +
                                                ": the program ended while recording");
     };
-    if (pos_ >= bytes_.size()) throw cut();
     uint64_t length = 0;
-    for (int shift = 0;; shift += 7) {
-        if (pos_ >= bytes_.size()) throw cut();
-        if (shift > 14) Corrupt("the frame's length runs past 3 bytes");
-        const uint8_t b = bytes_[pos_++];
-        length |= static_cast<uint64_t>(b & 0x7F) << shift;
-        if ((b & 0x80) == 0) break;
+    switch (GetVarint(bytes_, pos_, bytes_.size(), demo::MaxFrameLengthBytes, length)) {
+        case VarintRead::Whole: break;
+        case VarintRead::Short: throw cut();
+        case VarintRead::TooLong:
+            Corrupt("the frame's length runs past " + std::to_string(demo::MaxFrameLengthBytes) + " bytes");
     }
     if (length > demo::MaxFrameBytes) {
-        Corrupt("the frame claims " + std::to_string(length) + " bytes, more than the 65536 a frame may hold");
+        Corrupt("the frame claims " + std::to_string(length) + " bytes, more than the " + FrameBound());
     }
     if (bytes_.size() - pos_ < length) throw cut();
     frameEnd_ = pos_ + length;
@@ -327,26 +358,21 @@ uint8_t DemoReader::Byte() {
     return bytes_[pos_++];
 }
 
-uint64_t DemoReader::Varint(int maxBytes) {
+int32_t DemoReader::Zigzag(int maxBytes) {
     uint64_t value = 0;
-    for (int i = 0; i < maxBytes; ++i) {
-        const uint8_t b = Byte();
-        value |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
-        if ((b & 0x80) == 0) return value;
+    switch (GetVarint(bytes_, pos_, frameEnd_, maxBytes, value)) {
+        case VarintRead::Whole: break;
+        case VarintRead::Short: Corrupt("a record runs past the end of its frame");
+        case VarintRead::TooLong: Corrupt("a number runs past " + std::to_string(maxBytes) + " bytes");
     }
-    Corrupt("a number runs past " + std::to_string(maxBytes) + " bytes");
-}
-
-int64_t DemoReader::Zigzag(int maxBytes) {
-    const uint64_t v = Varint(maxBytes);
-    if (v > 0xFFFFFFFFull) Corrupt("a number is larger than 32 bits");
-    const uint32_t u = static_cast<uint32_t>(v);
-    return static_cast<int32_t>((u >> 1) ^ (0u - (u & 1)));
+    if (value > 0xFFFFFFFFull) Corrupt("a number is larger than 32 bits");
+    return ZigzagDecode(static_cast<uint32_t>(value));
 }
 
 uint64_t DemoReader::Fixed64() {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) value |= static_cast<uint64_t>(Byte()) << (8 * i);
+    if (frameEnd_ - pos_ < 8) Corrupt("a record runs past the end of its frame");
+    const uint64_t value = GetFixed64(bytes_.data() + pos_);
+    pos_ += 8;
     return value;
 }
 
@@ -373,7 +399,7 @@ DemoRecord DemoReader::Decode() {
             break;
         case Op::Ticks:
         case Op::TicksAgain:
-            if (static_cast<Op>(op) == Op::Ticks) lastTicksStep_ = static_cast<int32_t>(Zigzag(5));
+            if (static_cast<Op>(op) == Op::Ticks) lastTicksStep_ = Zigzag(demo::MaxNumberBytes);
             lastTicks_ = WrappingSum(lastTicks_, lastTicksStep_);
             r.kind = K::Ticks;
             r.value = lastTicks_;
@@ -386,7 +412,7 @@ DemoRecord DemoReader::Decode() {
             break;
         case Op::Typed:
             r.kind = K::Typed;
-            r.value = Zigzag(3);
+            r.value = Zigzag(demo::MaxCharacterBytes);
             if (r.value < INT16_MIN || r.value > INT16_MAX) Corrupt("a typed character beyond 16 bits");
             break;
         case Op::Deactivate: r.kind = K::Deactivate; break;
@@ -398,7 +424,7 @@ DemoRecord DemoReader::Decode() {
         case Op::Width:
         case Op::Height:
             r.kind = static_cast<Op>(op) == Op::Width ? K::Width : K::Height;
-            r.value = Zigzag(5);
+            r.value = Zigzag(demo::MaxNumberBytes);
             break;
         case Op::Digest:
             r.kind = K::Present;

@@ -17,10 +17,18 @@ namespace demo {
 // The file begins with these eight bytes: "SJDEMO", then ^Z and a line feed, which a text-mode copy would spoil.
 inline constexpr char Magic[8] = {'S', 'J', 'D', 'E', 'M', 'O', '\x1A', '\n'};
 inline constexpr uint16_t FormatVersion = 1;
-inline constexpr size_t MaxVersionBytes = 64;            // the game's version in the header
-inline constexpr size_t MaxFrameBytes = 64 * 1024;       // one frame's records
-inline constexpr uint64_t MaxFileBytes = 256ull << 20;  // a whole recording: hundreds of hours of play
-inline constexpr int DigestEveryFrames = 35;             // a digest of the game record every so many frames
+inline constexpr int DigestEveryFrames = 35;  // a digest of the game's state every so many frames
+
+// The bounds of a recording. The reader checks every size against them, and against what is left of the file,
+// before it reads or allocates anything; the writer never writes past them.
+inline constexpr size_t MaxVersionBytes = 64;             // the game's version in the header
+inline constexpr size_t MaxFrameBytes = 64 * 1024;        // one frame's records
+inline constexpr int MaxFrameLengthBytes = 3;             // the varint that gives a frame's length
+inline constexpr uint64_t MaxFileBytes = 256ull << 20;    // a whole recording: hundreds of hours of play
+inline constexpr int MaxNumberBytes = 5;                  // a zigzag varint of a 32-bit number
+inline constexpr int MaxCharacterBytes = 3;               // a zigzag varint of a 16-bit character code
+static_assert(MaxFrameBytes < (1u << (7 * MaxFrameLengthBytes)), "a frame's length must fit its varint");
+static_assert(MaxFileBytes % (1u << 20) == 0, "messages give the file's bound in MiB");
 
 // The first byte of each record.
 enum class Op : uint8_t {
@@ -98,10 +106,9 @@ public:
 
 private:
     void Op(demo::Op op);
-    void Varint(uint64_t value);
-    void Fixed64(uint64_t value);
     void WriteFrame();
-    void Write(const void* bytes, size_t length);
+    void Write(const std::vector<uint8_t>& bytes);
+    // The one way the writer fails: a PlatformError naming the file and the cause.
     [[noreturn]] void Fail(const std::string& cause) const;
 
     std::filesystem::path file_;
@@ -149,20 +156,24 @@ public:
     int Frames() const { return frames_; }  // frames handed out whole (their Present taken)
     bool Ended() const { return ended_; }   // End has been taken
 
-    // An error naming the file and the frame being played.
+    // The one way the reader and the playback fail: an error naming the file and, past the header, the frame
+    // being played (a Cut names the last whole one).
     DemoError Error(DemoError::Kind kind, const std::string& cause) const;
 
 private:
+    explicit DemoReader(std::string name) : name_(std::move(name)) {}
+    void ReadFile(const std::filesystem::path& file);
+    void ReadHeader();
     void LoadFrame();
     DemoRecord Decode();
     uint8_t Byte();
-    uint64_t Varint(int maxBytes);
-    int64_t Zigzag(int maxBytes);
+    int32_t Zigzag(int maxBytes);
     uint64_t Fixed64();
-    [[noreturn]] void Corrupt(const std::string& cause) const;
+    [[noreturn]] void Corrupt(const std::string& cause) const;  // Error(BadFile, "corrupt: " + cause)
 
     std::string name_;
     std::vector<uint8_t> bytes_;
+    bool headerRead_ = false;
     size_t pos_ = 0;               // next unread byte of the file
     size_t frameEnd_ = 0;          // end of the frame being read; pos_ == frameEnd_ at its Present
     bool inFrame_ = false;

@@ -10,12 +10,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "app/demo_run.h"
 #include "game/digest.h"
+#include "game/state_fields.h"
 #include "game_fixture.h"
 #include "platform/playback_platform.h"
 #include "platform/recording_platform.h"
@@ -305,38 +309,60 @@ TEST_F(DemoTest, RecordingNeverOverwritesAFileUnlessToldAndReplacesItOnlyOnceThe
 
 class DigestTest : public GameTest {};
 
-TEST_F(DigestTest, EveryFieldOfEveryPoolCountsButNoPixel) {
-    struct Case {
-        const char* field;
-        std::function<void(Game&)> change;
-    };
-    const Case cases[] = {
-        {"an unused bomb slot's ClipY", [](Game& g) { g.Bombs[100].ClipY = 1; }},
-        {"an enemy missile's X", [](Game& g) { g.EnemyShots[50].X += 1; }},
-        {"a homing missile's Active", [](Game& g) { g.Homers[10].Active = true; }},
-        {"a base slot never searched", [](Game& g) { g.Bases[10].FireInterval = 21; }},
-        {"an explosion's Frame by a half", [](Game& g) { g.Explosions[100].Frame += 0.5f; }},
-        {"an explosion's level change", [](Game& g) { g.Explosions[0].NesteLevel = true; }},
-        {"an explosion's size", [](Game& g) { g.Explosions[7].Stor = 1; }},
-        {"PlaneX by its last bit", [](Game& g) { g.PlaneX = std::nextafter(g.PlaneX, 1.0); }},
-        {"FallSpeed", [](Game& g) { g.FallSpeed = 0.1; }},
-        {"the banner's text", [](Game& g) { g.Banner.Text = "Level 2"; }},
-        {"the console's text", [](Game& g) { g.ConsoleText = "\r"; }},
-        {"the packet's time", [](Game& g) { g.NextPacketTime += 1; }},
-        {"the pause latch", [](Game& g) { g.PauseLatch = true; }},
-        {"the submarine's clip", [](Game& g) { g.SubClip = 5; }},
-        {"the scratch rectangle", [](Game& g) { g.SrcRect.Right = 16; }},
-        {"a picture's size", [](Game& g) { g.SpriteH[10] = 17; }},
-    };
-    const uint64_t before = RecordDigest(game);
-    for (const Case& c : cases) {
-        Game changed(platform);
-        changed.StartUp();
-        ASSERT_EQ(RecordDigest(changed), before) << "a fresh game differs from the first";
-        c.change(changed);
-        EXPECT_NE(RecordDigest(changed), before) << c.field;
+// Calls visit(leaf, where) for every number, flag and text inside the item, through its arrays slot by slot and
+// its records field by field (game/state_fields.h). `where` names the leaf by position: "GameState.51[100].2" is
+// field 2 of slot 100 of GameState's field 51, counted from 0 in declaration order.
+template <class T, class Visit>
+void EachLeaf(T& item, const std::string& where, Visit&& visit) {
+    if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        visit(item, where);
+    } else if constexpr (requires { std::tuple_size<T>::value; item[0]; }) {
+        for (size_t i = 0; i < item.size(); ++i) EachLeaf(item[i], where + "[" + std::to_string(i) + "]", visit);
+    } else {
+        size_t i = 0;
+        std::apply([&](auto&... field) { (EachLeaf(field, where + "." + std::to_string(i++), visit), ...); },
+                   Fields(item));
     }
-    // What is drawn follows from the record, so the pixels are left out.
+}
+
+// The smallest change to a leaf: a flag flipped, a whole number one up, a real number by its last bit, a text one
+// character longer.
+template <class T>
+void Nudge(T& leaf) {
+    if constexpr (std::is_same_v<T, bool>) {
+        leaf = !leaf;
+    } else if constexpr (std::is_integral_v<T>) {
+        leaf = static_cast<T>(leaf + 1);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        leaf = std::nextafter(leaf, std::numeric_limits<T>::infinity());
+    } else {
+        leaf.push_back('x');
+    }
+}
+
+TEST_F(DigestTest, EveryFieldOfTheStateCountsButNoPixel) {
+    const uint64_t before = RecordDigest(game);
+    {
+        Game again(platform);
+        again.StartUp();
+        ASSERT_EQ(RecordDigest(again), before) << "a fresh game differs from the first";
+    }
+    // Every field of the state and every field of every slot of its pools, used or not, one at a time.
+    GameState& state = game;
+    int leaves = 0;
+    EachLeaf(state, "GameState", [&](auto& leaf, const std::string& where) {
+        const auto kept = leaf;
+        Nudge(leaf);
+        EXPECT_NE(RecordDigest(state), before) << where;
+        leaf = kept;
+        ++leaves;
+    });
+    ASSERT_EQ(RecordDigest(game), before);
+    // The pools alone hold 101 + 101 + 11 bombs and missiles of four fields, 11 bases of five and 101 explosions
+    // of six: the walk reached into all of them.
+    EXPECT_GT(leaves, (101 + 101 + 11) * 4 + 11 * 5 + 101 * 6);
+
+    // What is drawn follows from the state, so the pixels are left out.
     game.BackBuffer->BltColorFill(Rect{0, 0, 800, 600}, 0);
     EXPECT_EQ(RecordDigest(game), before);
 }
@@ -409,7 +435,7 @@ TEST_F(DemoTest, BadFilesGiveOneLineAndStatusOne) {
         {"a picture", bytes(gif), "not a recorded game: it does not begin with SJDEMO", true},
         {"the magic alone", bytes({'S', 'J', 'D', 'E', 'M', 'O', 0x1A, '\n'}), "corrupt: cut short in its header", true},
         {"newer", bytes(with(8, {2, 0})), "recorded in format 2, newer than the format 1 this game reads", true},
-        {"a long version", bytes(with(10, {200})), "corrupt: its header names a version of 200 bytes", true},
+        {"a long version", bytes(with(10, {200})), "corrupt: its header names a version of 200 bytes, more than the 64 a version may have", true},
         {"oversized",
          [](const fs::path& f) {
              WriteBytes(f, {'S'});
@@ -418,7 +444,7 @@ TEST_F(DemoTest, BadFilesGiveOneLineAndStatusOne) {
          "268435457 bytes, more than the 256 MiB a recording may hold", true},
         {"an unknown record", bytes(with(header + 1, {0x7F})), "frame 1: corrupt: an unknown record 0x7F"},
         {"a huge frame", bytes(with(header, {0x80, 0x80, 0x08})),
-         "frame 1: corrupt: the frame claims 131072 bytes, more than the 65536 a frame may hold"},
+         "frame 1: corrupt: the frame claims 131072 bytes, more than the 65536 bytes a frame may hold"},
         {"bytes after the end", bytes(appended({0})),
          "frame " + std::to_string(recorded.frames + 1) + ": corrupt: bytes follow the end of the recording"},
         {"cut short", bytes(std::vector<uint8_t>(good.begin(), good.end() - 3)),
