@@ -39,7 +39,7 @@ public:
         } else if constexpr (IsArray<T>) {
             for (const auto& slot : item) Add(slot);
         } else {
-            std::apply([this](const auto&... field) { (Add(field), ...); }, Fields(item));
+            std::apply([this](const auto&... field) { (this->Add(field), ...); }, Fields(item));
         }
     }
 };
