@@ -1,62 +1,35 @@
 // SPDX-License-Identifier: MIT
-// The platform for play: a full-screen SDL2 window, its renderer, the keyboard, the event queue and the clock.
+// The platform for play: a full-screen SDL2 window and its events, the keyboard and pads, and the clock.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/close_signals.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"
+#include "platform/presenter.h"
 #include "platform/random.h"
+#include "platform/sdl_handles.h"
 
 struct SDL_Rect;
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace sjoslag {
 
 class Gamepads;
-
-// How the game's 800 × 600 pixels are scaled to the window. Sharp: nearest neighbour to a whole multiple, then
-// smoothly down to the window; smooth: one smooth pass; nearest: one nearest-neighbour pass.
-enum class Scaling { Measured, Sharp, Smooth, Nearest };
+class SdlRenderer;
 
 // What the player chose on the command line.
 struct SdlSettings {
-    bool FullScreen = true;             // false: a window of the game's size, made smaller where the screen is
-    std::string Renderer;               // SDL's name of a render driver; empty: the best one that works
-    Scaling Scale = Scaling::Measured;  // Measured: chosen by what the renderer can afford
-    bool Rumble = true;                 // gamepads rumble when the plane is hit
+    bool FullScreen = true;        // false: a window of the game's size, made smaller where the screen is
+    std::string Renderer;          // SDL's name of a render driver; empty: the best one that works
+    std::optional<Scaling> Scale;  // none: the way the renderer can afford (ChoosePresentPath)
+    bool Rumble = true;            // gamepads rumble when the plane is hit
 };
-
-// What a renderer says of itself, as far as choosing how to present goes.
-struct RendererDescription {
-    std::string Driver;      // SDL's name of the render driver: "opengl", "opengles2", "software", ...
-    std::string Rasteriser;  // OpenGL's name of what draws, "llvmpipe (LLVM 15.0.6, 256 bits)" say; empty elsewhere
-};
-
-// Whether OpenGL's renderer string names a rasteriser that draws on the processor (Mesa's llvmpipe, softpipe and
-// swrast, and their kind), where every pass over the window's pixels costs as much as a memory-bound loop.
-bool IsSoftwareRasteriser(std::string_view glRenderer);
-
-// Whether a second pass over the window costs more than the frame can spare: on SDL's software renderer and on
-// OpenGL drawn by a software rasteriser.
-bool PassesAreDear(const RendererDescription& renderer);
-
-// How a frame is to be presented (Sharp, Smooth or Nearest) on an output of outputWidth × outputHeight pixels
-// that shows the game's width × height: the player's choice where one was made; otherwise one nearest-neighbour
-// pass where the picture fills the output at a whole multiple (as sharp as two passes, for the price of one), one
-// smooth pass where passes are dear, render targets are missing or the picture is made smaller, and sharp elsewhere.
-Scaling ChoosePresentPath(Scaling chosen, bool passesDear, bool targetsSupported, int outputWidth, int outputHeight,
-                          int width, int height);
-
-// The next cheaper way to present after path: sharp, then one smooth pass, then one nearest-neighbour pass.
-Scaling CheaperPath(Scaling path);
 
 class SdlPlatform : public Platform {
 public:
@@ -80,9 +53,11 @@ public:
     int ClientHeight() const override;
 
     bool KeyHeld(int virtualKey) override;
+    // Also hands a request to close from outside (SIGINT, SIGTERM) to the game, as the window's close.
     void DoEvents(WindowEvents& events) override;
     int32_t TickCount() override;
     void Sleep(int milliseconds) override;
+    // Presents the frame (platform/presenter.h), then paces it to 60 frames a second (platform/pacer.h).
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override;
     std::filesystem::path ProgramFolder() const override;
     // Rumbles the pads, short for a life lost and long for the crash, unless the player turned rumble off.
@@ -101,48 +76,24 @@ public:
 private:
     void ToggleFullScreen();
     SDL_Rect WindowedSize(int display) const;
-    void CreateRenderer();
-    void ChooseVsync();
-    void ChooseTextureFormats();
-    void CreateFrameTexture();
-    void UploadFrame(const uint16_t* pixels, int pitchBytes);
-    void UpdatePath();
-    bool UpdateScaledTarget(int outputWidth, int outputHeight);
-    void CountPresentedFrame();
-    void StepDown(double rate);
-    std::string PathDescription() const;
-    void ReleaseTextures();
+    void SetWindowIcon();
 
     std::filesystem::path programFolder_;
     SdlSettings settings_;
+    CloseSignals closeSignals_;
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;   // the game's pixels
-    SDL_Texture* scaled_ = nullptr;  // sharp: the frame at a whole multiple of its size, smoothed down to the window
-    uint32_t frameFormat_ = 0;       // RGB565, or the window's own format on SDL's software renderer
-    uint32_t scaledFormat_ = 0;
-    int scaledFactor_ = 0;           // the multiple scaled_ was made for; 0 when there is none
-    bool targetsSupported_ = false;
-    RendererDescription description_;
-    bool passesDear_ = false;             // see PassesAreDear
-    Scaling path_ = Scaling::Measured;    // how frames are presented now; Measured until the first frame
-    Scaling dearestAllowed_ = Scaling::Sharp;  // the dearest path still allowed: a slow start lowers it
-    int outputWidth_ = 0, outputHeight_ = 0;  // the renderer's output the path was chosen for
-    bool toldSlow_ = false;               // the player was told that the game runs slower than it should
-
-    int64_t framesPresented_ = 0;
-    int64_t firstPresent_ = 0, lastPresent_ = 0;  // steady clock, nanoseconds
-    int width_ = 0, height_ = 0;     // the display mode: the game's logical size
+    SdlWindowPtr window_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<Presenter> presenter_;
+    int width_ = 0, height_ = 0;  // the game's screen, once open
     bool fullScreen_ = false;
-    bool vsyncPaces_ = false;        // vsync is on and the display runs at 60 Hz
+    bool vsyncPaces_ = false;  // vsync is on and the display runs at 60 Hz
+    FramePacer pacer_;
 
     const uint8_t* keyState_ = nullptr;  // SDL's key state by scancode, updated when events are pumped
     int keyStateLength_ = 0;
-    std::unique_ptr<Gamepads> pads_;     // the second source of keys, read when events are pumped
+    std::unique_ptr<Gamepads> pads_;  // the second source of keys, read when events are pumped
 
-    FramePacer pacer_;
-    PresentRateWatch watch_;
     Random random_;
 };
 

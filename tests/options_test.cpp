@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Accepted{"Nothing", {}, [](const Options& o) {
                      return !o.Help && !o.Version && o.Display.FullScreen && o.Display.Renderer.empty() &&
-                            o.Display.Scale == Scaling::Measured && o.Display.Rumble && o.Record.empty() &&
+                            !o.Display.Scale && o.Display.Rumble && o.Record.empty() &&
                             o.PlayDemo.empty() && o.TimeDemo.empty() && !o.Force && !o.Stats;
                  }},
         Accepted{"Help", {"--help"}, [](const Options& o) { return o.Help; }},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -433,6 +435,46 @@ TEST_F(SdlPlatformTest, ARequestToCloseUnloadsOnce) {
     PushQuit();
     platform_.DoEvents(events_);
     EXPECT_EQ(events_.unloads, 2);
+}
+
+// SIGINT and SIGTERM are the platform's own while it lives, whatever SDL was told: each is one request to close,
+// handed to the game at the next yield like the window's close, never an end where the program stands.
+TEST_F(SdlPlatformTest, ACloseSignalUnloadsOnceAtTheNextYield) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        events_.unloads = 0;
+        ASSERT_EQ(std::raise(signal), 0);
+        EXPECT_EQ(events_.unloads, 0) << "nothing runs before the yield";
+        // A signal and the window's close together are one request.
+        PushWindowClose();
+        platform_.DoEvents(events_);
+        EXPECT_EQ(events_.unloads, 1);
+        platform_.DoEvents(events_);
+        EXPECT_EQ(events_.unloads, 1);
+    }
+    // The game ends through Unload, which throws through the yield.
+    events_.unloadEndsProgram = true;
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_THROW(platform_.DoEvents(events_), ProgramEnd);
+}
+
+TEST(SdlPlatformStartTest, TheCloseSignalsAreGivenBackWithThePlatform) {
+    ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
+    ScopedEnvironment sdlHandlers("SDL_NO_SIGNAL_HANDLERS", "0");  // SDL would take them where it can
+    auto handler = [](int signal) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        return action.sa_handler;
+    };
+    ASSERT_EQ(handler(SIGTERM), SIG_DFL);
+    {
+        SdlPlatform platform("/opt/sjoslag");
+        platform.OpenScreen(800, 600);
+        EXPECT_NE(handler(SIGTERM), SIG_DFL);
+        EXPECT_NE(handler(SIGINT), SIG_DFL);
+    }
+    EXPECT_EQ(handler(SIGTERM), SIG_DFL);
+    EXPECT_EQ(handler(SIGINT), SIG_DFL);
 }
 
 TEST_F(SdlPlatformTest, LosingTheKeyboardTellsTheGame) {

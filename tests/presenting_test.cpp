@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tests of how frames are presented: what counts as a software rasteriser, the path chosen for a renderer and a
-// screen, the watch that notices a slow start, and the choice of renderer on the command line.
+// screen, the watch that notices a slow start, the presenter that puts them together, and the choice of renderer
+// on the command line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 #include "app/options.h"
 #include "platform/pacer.h"
+#include "platform/platform.h"
+#include "platform/presenter.h"
 #include "platform/sdl_platform.h"
 
 namespace sjoslag {
@@ -74,14 +77,14 @@ TEST(PresentingTest, PassesAreDearOnTheProcessorOnly) {
 TEST(PresentingTest, ThePathSuitsTheRendererAndTheScreen) {
     struct Case {
         const char* name;
-        Scaling chosen;
+        std::optional<Scaling> chosen;
         bool passesDear;
         bool targets;
         int outputWidth, outputHeight;
         Scaling path;
     };
-    constexpr Scaling M = Scaling::Measured, Sharp = Scaling::Sharp, Smooth = Scaling::Smooth,
-                      Nearest = Scaling::Nearest;
+    constexpr std::nullopt_t M = std::nullopt;  // the player chose nothing
+    constexpr Scaling Sharp = Scaling::Sharp, Smooth = Scaling::Smooth, Nearest = Scaling::Nearest;
     const Case cases[] = {
         {"a graphics card, 1080 lines: 1200 then 1080", M, false, true, 1920, 1080, Sharp},
         {"a graphics card, 4K", M, false, true, 3840, 2160, Sharp},
@@ -111,6 +114,32 @@ TEST(PresentingTest, EachStepDownIsCheaperUntilTheCheapest) {
     EXPECT_EQ(CheaperPath(Scaling::Sharp), Scaling::Smooth);
     EXPECT_EQ(CheaperPath(Scaling::Smooth), Scaling::Nearest);
     EXPECT_EQ(CheaperPath(Scaling::Nearest), Scaling::Nearest);
+    EXPECT_TRUE(Dearer(Scaling::Sharp, Scaling::Smooth));
+    EXPECT_TRUE(Dearer(Scaling::Smooth, Scaling::Nearest));
+    EXPECT_TRUE(Dearer(Scaling::Sharp, Scaling::Nearest));
+    EXPECT_FALSE(Dearer(Scaling::Nearest, Scaling::Smooth));
+    EXPECT_FALSE(Dearer(Scaling::Smooth, Scaling::Smooth));
+}
+
+TEST(PresentingTest, TheScaledTargetIsTheSmallestWholeMultipleThatCoversTheOutput) {
+    struct Case {
+        const char* name;
+        int outputWidth, outputHeight, maxTexture;
+        int factor;
+    };
+    const Case cases[] = {
+        {"1080 lines: 1200, then down to 1080", 1920, 1080, 0, 2},
+        {"4K: 2400 lines", 3840, 2160, 0, 4},
+        {"exactly twice", 1600, 1200, 0, 2},
+        {"a tall window, the width sets the scale", 1200, 1600, 0, 2},
+        {"smaller than the game", 640, 480, 0, 1},
+        {"4K with textures of at most 2048", 3840, 2160, 2048, 2},
+        {"textures smaller than the game", 3840, 2160, 512, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScaledFactor(c.outputWidth, c.outputHeight, 800, 600, c.maxTexture, c.maxTexture), c.factor);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -229,6 +258,223 @@ TEST(PresentRateWatchTest, ThePacedRateShowsWhetherThePresentFits) {
         }
         EXPECT_EQ(reported, c.slow);
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The presenter: the choice, the scaled target and the step down together, on a fake renderer and a fake clock
+
+// A renderer that draws nothing and keeps what it was asked to do.
+class FakeRenderer : public FrameRenderer {
+public:
+    RendererDescription description{"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"};
+    bool targets = true;           // TargetsSupported
+    PixelSize output{1920, 1080};  // OutputSize
+    PixelSize maxTexture{16384, 16384};
+    bool refuseTargets = false;  // MakeScaledTarget fails
+    bool refuseDrawingToTarget = false;
+
+    std::optional<PixelSize> target;  // the scaled target, while there is one
+    int targetsMade = 0;
+    bool frameSmooth = false;
+    int uploads = 0, shows = 0;
+    bool shownFromTarget = false;
+
+    RendererDescription Description() const override { return description; }
+    bool TargetsSupported() const override { return targets; }
+    std::optional<PixelSize> OutputSize() override { return output; }
+    PixelSize MaxTextureSize() override { return maxTexture; }
+    void Upload(const uint16_t*, int) override { ++uploads; }
+    void SetFrameSmooth(bool smooth) override { frameSmooth = smooth; }
+    bool MakeScaledTarget(int width, int height) override {
+        target.reset();
+        if (refuseTargets) return false;
+        target = PixelSize{width, height};
+        ++targetsMade;
+        return true;
+    }
+    void DropScaledTarget() override { target.reset(); }
+    bool DrawFrameToTarget() override { return target && !refuseDrawingToTarget; }
+    void Show(bool fromScaledTarget) override {
+        EXPECT_TRUE(!fromScaledTarget || target) << "shown from a target that is not there";
+        ++shows;
+        shownFromTarget = fromScaledTarget;
+    }
+};
+
+class PresenterTest : public ::testing::Test {
+protected:
+    void Start(std::optional<Scaling> chosen) {
+        presenter_.emplace(
+            renderer_, chosen, 800, 600, [this] { return now_; },
+            [this](const std::string& line) { said_.push_back(line); });
+    }
+    // Presents frames a gap apart until the time given.
+    void Frames(int64_t gap, int64_t until) {
+        while (now_ < until) {
+            presenter_->Present(frame_.data(), 800 * 2, 800, 600);
+            now_ += gap;
+            presenter_->FramePresented();
+        }
+    }
+
+    FakeRenderer renderer_;
+    std::optional<Presenter> presenter_;
+    int64_t now_ = 0;
+    std::vector<std::string> said_;
+    std::vector<uint16_t> frame_ = std::vector<uint16_t>(800 * 600);
+};
+
+TEST_F(PresenterTest, NoWayIsChosenBeforeTheFirstFrame) {
+    Start(std::nullopt);
+    EXPECT_EQ(presenter_->Path(), std::nullopt);
+    EXPECT_EQ(presenter_->PathDescription(), "nothing yet");
+    EXPECT_EQ(renderer_.targetsMade, 0);
+    Frames(Second / 60, Second / 60);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+}
+
+TEST_F(PresenterTest, AFastPresentKeepsTheSharpWay) {
+    Start(std::nullopt);
+    Frames(Second / 60, 10 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    ASSERT_TRUE(renderer_.target);
+    EXPECT_EQ(renderer_.target->Width, 1600);
+    EXPECT_EQ(renderer_.target->Height, 1200);
+    EXPECT_EQ(renderer_.targetsMade, 1) << "the target is made once, not for every frame";
+    EXPECT_TRUE(renderer_.shownFromTarget);
+    EXPECT_FALSE(renderer_.frameSmooth) << "the first pass is nearest neighbour";
+    EXPECT_TRUE(said_.empty());
+    EXPECT_EQ(renderer_.shows, renderer_.uploads);
+}
+
+TEST_F(PresenterTest, ASlowPresentStepsDownOneWayAtATimeAndSaysSoOnceAtTheBottom) {
+    Start(std::nullopt);
+    Frames(Second / 40, 5 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
+    EXPECT_FALSE(renderer_.target) << "the scaled target goes with the sharp way";
+    EXPECT_TRUE(renderer_.frameSmooth);
+    EXPECT_FALSE(renderer_.shownFromTarget);
+
+    Frames(Second / 40, 10 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
+    EXPECT_FALSE(renderer_.frameSmooth);
+
+    Frames(Second / 40, 15 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
+    // A new window size watches again, and finds it slow again: the player is not told twice.
+    renderer_.output = {1280, 1024};
+    Frames(Second / 40, 20 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
+    const std::vector<std::string> expected{
+        "presenting in one pass: 40 frames a second with two passes (nearest neighbour to 1600 x 1200, then smooth "
+        "to the window), under the 58 the game needs",
+        "presenting in one nearest-neighbour pass: 40 frames a second with one smooth pass, under the 58 the game "
+        "needs",
+        "the game runs slow, at 40 frames a second instead of 60, presenting with one nearest-neighbour pass, the "
+        "cheapest there is",
+    };
+    EXPECT_EQ(said_, expected);
+}
+
+TEST_F(PresenterTest, AStepDownHoldsForEveryWindowSizeAfter) {
+    Start(std::nullopt);
+    Frames(Second / 45, 4 * Second);
+    ASSERT_EQ(presenter_->Path(), Scaling::Smooth);
+    // Alt+Enter to a window at 1.5 times, where sharp would be chosen afresh; and back to full screen.
+    renderer_.output = {1200, 900};
+    Frames(Second / 60, 6 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
+    renderer_.output = {1920, 1080};
+    Frames(Second / 60, 8 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
+    // Where a whole multiple fills the window, one nearest-neighbour pass is cheaper still and as sharp.
+    renderer_.output = {1600, 1200};
+    Frames(Second / 60, 10 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
+    EXPECT_EQ(said_.size(), 1u);
+}
+
+TEST_F(PresenterTest, TheWayThePlayerChoseIsKeptThoughSlow) {
+    Start(Scaling::Sharp);
+    Frames(Second / 30, 5 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    renderer_.output = {2560, 1440};
+    Frames(Second / 30, 10 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    ASSERT_TRUE(renderer_.target);
+    EXPECT_EQ(renderer_.target->Height, 1800);
+    const std::vector<std::string> expected{
+        "the game runs slow, at 30 frames a second instead of 60, presenting with two passes (nearest neighbour to "
+        "1600 x 1200, then smooth to the window) as --scaling asks",
+    };
+    EXPECT_EQ(said_, expected);
+}
+
+TEST_F(PresenterTest, WithoutTargetsTheSharpWayFallsBackToOneSmoothPass) {
+    struct Case {
+        const char* name;
+        std::optional<Scaling> chosen;
+        bool targets, refuseTargets, refuseDrawing;
+    };
+    const Case cases[] = {
+        {"a renderer without targets", std::nullopt, false, false, false},
+        {"sharp chosen on a renderer without targets", Scaling::Sharp, false, false, false},
+        {"a target that cannot be made", std::nullopt, true, true, false},
+        {"a target that cannot be drawn into", std::nullopt, true, false, true},
+        {"sharp chosen, and a target that cannot be drawn into", Scaling::Sharp, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_ = FakeRenderer{};
+        renderer_.targets = c.targets;
+        renderer_.refuseTargets = c.refuseTargets;
+        renderer_.refuseDrawingToTarget = c.refuseDrawing;
+        now_ = 0;
+        Start(c.chosen);
+        Frames(Second / 60, Second / 60);
+        EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
+        EXPECT_FALSE(renderer_.shownFromTarget);
+        EXPECT_FALSE(renderer_.target);
+        EXPECT_EQ(renderer_.shows, 1) << "the frame is shown all the same";
+        // And stays so: a target once failed is not tried for every frame.
+        const int made = renderer_.targetsMade;
+        Frames(Second / 60, Second);
+        EXPECT_EQ(renderer_.targetsMade, made);
+        EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
+    }
+}
+
+TEST_F(PresenterTest, LostTexturesAreChosenForAnew) {
+    Start(std::nullopt);
+    Frames(Second / 60, Second);
+    ASSERT_EQ(renderer_.targetsMade, 1);
+    renderer_.target.reset();  // a reset device takes every texture with it
+    presenter_->TexturesLost();
+    EXPECT_EQ(presenter_->Path(), std::nullopt);
+    Frames(Second / 60, 2 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    EXPECT_EQ(renderer_.targetsMade, 2);
+    EXPECT_TRUE(renderer_.shownFromTarget);
+}
+
+TEST_F(PresenterTest, AFrameOfAnotherSizeIsRefused) {
+    Start(std::nullopt);
+    EXPECT_THROW(presenter_->Present(frame_.data(), 640 * 2, 640, 480), PlatformError);
+    EXPECT_THROW(presenter_->Present(nullptr, 800 * 2, 800, 600), PlatformError);
+    EXPECT_THROW(presenter_->Present(frame_.data(), 100, 800, 600), PlatformError);
+    EXPECT_EQ(renderer_.uploads, 0);
+}
+
+TEST_F(PresenterTest, TheSummaryCountsTheFramesAndNamesTheWay) {
+    renderer_.description = {"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"};
+    Start(std::nullopt);
+    EXPECT_EQ(presenter_->Summary(),
+              "presented 0 frames in 0.00 s (0.0 a second) by opengl on llvmpipe (LLVM 15.0.6, 256 bits), nothing "
+              "yet\n");
+    Frames(Second / 50, 2 * Second);
+    EXPECT_EQ(presenter_->Summary(),
+              "presented 100 frames in 1.98 s (50.0 a second) by opengl on llvmpipe (LLVM 15.0.6, 256 bits), one "
+              "smooth pass\n");
 }
 
 // ---------------------------------------------------------------------------------------------------------------

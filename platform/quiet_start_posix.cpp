@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The start-up noise filter on POSIX systems: standard error goes to a temporary file while the action runs.
+#include "platform/quiet_start.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace sjoslag {
+
+bool QuietUnlessItWorks(const std::function<bool()>& action) {
+    std::fflush(stderr);
+    FILE* caught = std::tmpfile();
+    const int saved = caught ? dup(STDERR_FILENO) : -1;
+    if (saved < 0 || dup2(fileno(caught), STDERR_FILENO) < 0) {
+        if (saved >= 0) close(saved);
+        if (caught) std::fclose(caught);
+        return action();
+    }
+    const bool worked = action();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    if (worked) {
+        std::rewind(caught);
+        char buffer[4096];
+        size_t length = 0;
+        while ((length = std::fread(buffer, 1, sizeof buffer, caught)) > 0) std::fwrite(buffer, 1, length, stderr);
+    }
+    std::fclose(caught);
+    return worked;
+}
+
+}  // namespace sjoslag
