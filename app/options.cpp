@@ -102,6 +102,12 @@ Options ParseCommandLine(std::span<const char* const> arguments) {
     return options;
 }
 
+std::vector<OptionName> OptionNames() {
+    std::vector<OptionName> names;
+    for (const OptionRow& row : Rows) names.push_back({row.Name, row.Value});
+    return names;
+}
+
 std::string UsageText() {
     std::string text =
         "Usage: sjoslag [OPTION]...\n"

@@ -6,6 +6,8 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/sdl_platform.h"
 
@@ -33,6 +35,14 @@ struct Options {
 
 // Reads the arguments that follow the program's name. Throws UsageError.
 Options ParseCommandLine(std::span<const char* const> arguments);
+
+// An option as the table names it: "--record" and its value's name "FILE"; the value's name is empty for an option
+// that takes none. In the table's order, for the manual page's check (dist/sjoslag.6 lists the same).
+struct OptionName {
+    std::string_view Name;
+    std::string_view Value;
+};
+std::vector<OptionName> OptionNames();
 
 // The text --help prints, ending in a newline.
 std::string UsageText();

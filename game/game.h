@@ -11,13 +11,10 @@
 #include "display/directdraw.h"
 #include "display/surface.h"
 #include "game/game_state.h"
+#include "game/picture_sizes.h"
 #include "platform/platform.h"
 
 namespace sjoslag {
-
-// The game's sizes of its eleven pictures, in index order.
-inline constexpr std::array<int16_t, PictureCount> PictureWidths{130, 130, 176, 24, 38, 1065, 6401, 800, 56, 211, 16};
-inline constexpr std::array<int16_t, PictureCount> PictureHeights{38, 38, 25, 35, 40, 100, 182, 84, 59, 29, 16};
 
 // The eleven pictures as surfaces, picture i at index i.
 using Pictures = std::array<std::shared_ptr<Surface>, PictureCount>;

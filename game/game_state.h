@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/surface.h"
+#include "game/picture_sizes.h"
 
 namespace sjoslag {
 
@@ -46,7 +47,6 @@ struct Banner {
 
 inline constexpr int BombSlots = 101, EnemyShotSlots = 101, HomerSlots = 11, BaseSlots = 11, ExplosionSlots = 101;
 inline constexpr int BaseSlotsSearched = 6;  // slots 6..10 of Bases exist and are never used
-inline constexpr int PictureCount = 11;
 
 // Everything the game's rules read and write, and nothing else: the display objects and what start-up alone uses
 // stay with Game. The digest of a recording hashes every field in the order declared here (game/state_fields.h),

@@ -123,14 +123,13 @@ void Game::StepPacket() {
 }
 
 void Game::StepExplosions() {
-    static constexpr int FrameWidth[2] = {71, 256};
-    static constexpr int FrameHeight[2] = {100, 182};
     for (Explosion& e : Explosions) {
         if (!e.Active) continue;
         const int big = e.Stor == 0 ? 0 : 1;
-        const int32_t left = ToInt32(static_cast<double>(static_cast<int64_t>(e.Frame)) * FrameWidth[big]);
-        SrcRect = Rect{left, 0, left + FrameWidth[big], FrameHeight[big]};
-        BackBuffer->BltFast(e.X, e.Y, *Sprites[5 + big], SrcRect, BltSrcColorKey);
+        const ExplosionStrip& strip = ExplosionStrips[big];
+        const int32_t left = ToInt32(static_cast<double>(static_cast<int64_t>(e.Frame)) * strip.FrameWidth);
+        SrcRect = Rect{left, 0, left + strip.FrameWidth, strip.FrameHeight};
+        BackBuffer->BltFast(e.X, e.Y, *Sprites[strip.Picture], SrcRect, BltSrcColorKey);
         e.Frame = e.Frame + 0.5f;
         // A big explosion runs to frame 29, but its picture holds 25 frames: from frame 25 on the source lies
         // past the picture's right edge, the copy is refused, and its last nine passes draw nothing. A level

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Tests of the command line: each option's effect, values in both spellings, and every way a line is refused.
+// Tests of the command line: each option's effect, values in both spellings, every way a line is refused, and the
+// manual page's list of options against the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -100,6 +106,50 @@ TEST(CommandLine, TheUsageNamesEveryOption) {
                                "--playdemo FILE", "--timedemo FILE"}) {
         EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
+}
+
+// The options the manual page lists, in its order: each ".TP" of its OPTIONS section is followed by the option in
+// bold (".B \-\-window") or with its value in italics (".BI \-\-record " FILE"").
+std::vector<std::pair<std::string, std::string>> ManPageOptions(const std::string& page) {
+    std::vector<std::pair<std::string, std::string>> options;
+    std::istringstream lines(page);
+    std::string line;
+    bool inOptions = false, afterTp = false;
+    while (std::getline(lines, line)) {
+        if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
+        if (!inOptions) continue;
+        if (afterTp && (line.starts_with(".B ") || line.starts_with(".BI "))) {
+            std::string words = line.substr(line.find(' ') + 1);
+            for (size_t at; (at = words.find("\\-")) != std::string::npos;) words.replace(at, 2, "-");
+            const size_t quote = words.find(" \"");
+            std::string name = words.substr(0, quote), value;
+            if (quote != std::string::npos) {
+                value = words.substr(quote + 2);
+                value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+                value.erase(0, value.find_first_not_of(' '));
+            }
+            options.emplace_back(name, value);
+        }
+        afterTp = line == ".TP";
+    }
+    return options;
+}
+
+TEST(CommandLine, TheManualPageListsTheOptionsOfTheTable) {
+    std::ifstream file(SJOSLAG_MAN_PAGE);
+    ASSERT_TRUE(file) << "cannot read " << SJOSLAG_MAN_PAGE;
+    const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::pair<std::string, std::string>> table;
+    for (const OptionName& option : OptionNames()) table.emplace_back(option.Name, option.Value);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(ManPageOptions(page), table) << "dist/sjoslag.6 and the options table in app/options.cpp differ";
+
+    // The reading itself: a page that leaves one out, or names a value otherwise, is caught.
+    const std::string sample =
+        ".SH OPTIONS\n.TP\n.B \\-\\-window\nStart in a window.\n.TP\n.BI \\-\\-record \" FILE\"\nRecord.\n"
+        ".SH KEYS\n.TP\n.B Left\nFly left.\n";
+    const std::vector<std::pair<std::string, std::string>> expected{{"--window", ""}, {"--record", "FILE"}};
+    EXPECT_EQ(ManPageOptions(sample), expected);
 }
 
 }  // namespace
