@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The sizes of the game's eleven pictures and the frames of its explosion strips: the game cuts and collides by
-// them, and the picture maker (tools/make_pictures.cpp) draws to them.
+// The sizes of the game's eleven pictures and its explosions' frames, for the game and the picture maker alike.
 #pragma once
 
 #include <array>

@@ -44,30 +44,4 @@ void FramePacer::WaitForNextFrame(bool vsyncPaces) {
     }
 }
 
-void PresentRateWatch::Restart() { *this = PresentRateWatch{}; }
-
-std::optional<double> PresentRateWatch::FramePresented(int64_t now) {
-    if (done_) return std::nullopt;
-    const bool stalled = seenFrame_ && now - previous_ > StallNanoseconds;
-    if (!seenFrame_ || stalled) {
-        seenFrame_ = true;
-        settleEnd_ = now + SettleNanoseconds;
-        measuring_ = false;
-    }
-    previous_ = now;
-    if (now < settleEnd_) return std::nullopt;
-    if (!measuring_) {
-        measuring_ = true;
-        spanStart_ = now;
-        frames_ = 0;
-        return std::nullopt;
-    }
-    ++frames_;
-    if (now - spanStart_ < SpanNanoseconds) return std::nullopt;
-    done_ = true;
-    const double rate = static_cast<double>(frames_) * FramePacer::SecondNanoseconds / (now - spanStart_);
-    if (rate < MinimumRate) return rate;
-    return std::nullopt;
-}
-
 }  // namespace sjoslag

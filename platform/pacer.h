@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace sjoslag {
 
@@ -39,34 +38,6 @@ private:
     int64_t scheduleStart_ = 0;  // when frame 0 of the schedule was due
     int64_t framesDue_ = 0;      // frames since scheduleStart_
     int64_t lastReturn_ = 0;     // when WaitForNextFrame last returned
-};
-
-// Watches the rate at which frames are really presented over the first seconds of play, and again whenever the
-// way they are presented changes, so that a present too dear for the display is noticed and made cheaper instead
-// of silently slowing the game down. The first moments after a start are left out (pictures and fonts are still
-// being made), and a gap long enough to be a stall (a dragged window, a busy machine) starts the count again.
-class PresentRateWatch {
-public:
-    static constexpr int64_t SettleNanoseconds = FramePacer::SecondNanoseconds / 2;
-    static constexpr int64_t SpanNanoseconds = 2 * FramePacer::SecondNanoseconds;
-    static constexpr int64_t StallNanoseconds = FramePacer::SecondNanoseconds / 4;
-    static constexpr double MinimumRate = 58.0;  // frames a second; the game is meant to run at 60
-
-    // Watches again from the next frame on.
-    void Restart();
-
-    // Called once per presented frame with a steady clock in nanoseconds. Once a whole span has been measured it
-    // returns the rate, in frames a second, when that is under MinimumRate, and then rests until Restart.
-    std::optional<double> FramePresented(int64_t now);
-
-private:
-    bool done_ = false;
-    bool seenFrame_ = false;
-    int64_t previous_ = 0;    // when the previous frame was presented
-    int64_t settleEnd_ = 0;   // frames before this are not counted
-    bool measuring_ = false;
-    int64_t spanStart_ = 0;   // when the first counted frame was presented
-    int64_t frames_ = 0;      // frames presented since spanStart_
 };
 
 }  // namespace sjoslag

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Presenting a frame: the way chosen for the renderer and the window, the scaled target, and the step down.
+// Presenting a frame: the way chosen for the renderer and window, the scaled target, the rate watch, the step down.
 #include "platform/presenter.h"
 
 #include <algorithm>
@@ -69,6 +69,32 @@ int ScaledFactor(int outputWidth, int outputHeight, int width, int height, int m
         factor = std::max(1, std::min({factor, maxTextureWidth / width, maxTextureHeight / height}));
     }
     return factor;
+}
+
+void PresentRateWatch::Restart() { *this = PresentRateWatch{}; }
+
+std::optional<double> PresentRateWatch::FramePresented(int64_t now) {
+    if (done_) return std::nullopt;
+    const bool stalled = seenFrame_ && now - previous_ > StallNanoseconds;
+    if (!seenFrame_ || stalled) {
+        seenFrame_ = true;
+        settleEnd_ = now + SettleNanoseconds;
+        measuring_ = false;
+    }
+    previous_ = now;
+    if (now < settleEnd_) return std::nullopt;
+    if (!measuring_) {
+        measuring_ = true;
+        spanStart_ = now;
+        frames_ = 0;
+        return std::nullopt;
+    }
+    ++frames_;
+    if (now - spanStart_ < SpanNanoseconds) return std::nullopt;
+    done_ = true;
+    const double rate = static_cast<double>(frames_) * FramePacer::SecondNanoseconds / (now - spanStart_);
+    if (rate < MinimumRate) return rate;
+    return std::nullopt;
 }
 
 Presenter::Presenter(FrameRenderer& renderer, std::optional<Scaling> chosen, int width, int height, Clock now, Say say)

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Presenting a frame: the ways of scaling it to the window, the choice among them, and stepping down to a cheaper
-// way when presenting cannot keep the game's rate.
+// Presenting a frame: the ways to scale it, the choice among them, the watch over its rate, and the step down.
 #pragma once
 
 #include <array>
@@ -53,6 +52,34 @@ Scaling ChoosePresentPath(std::optional<Scaling> chosen, bool passesDear, bool t
 // the picture on the output, so that its smooth step only ever scales down (at 1080 lines the 600 become 1200,
 // then 1080), and no larger than the renderer's largest texture (maxTexture 0 × 0: no limit known).
 int ScaledFactor(int outputWidth, int outputHeight, int width, int height, int maxTextureWidth, int maxTextureHeight);
+
+// Watches the rate at which frames are really presented over the first seconds of play, and again whenever the
+// way they are presented changes, so that a present too dear for the display is noticed and made cheaper instead
+// of silently slowing the game down. The first moments after a start are left out (pictures and fonts are still
+// being made), and a gap long enough to be a stall (a dragged window, a busy machine) starts the count again.
+class PresentRateWatch {
+public:
+    static constexpr int64_t SettleNanoseconds = FramePacer::SecondNanoseconds / 2;
+    static constexpr int64_t SpanNanoseconds = 2 * FramePacer::SecondNanoseconds;
+    static constexpr int64_t StallNanoseconds = FramePacer::SecondNanoseconds / 4;
+    static constexpr double MinimumRate = 58.0;  // frames a second; the game is meant to run at 60
+
+    // Watches again from the next frame on.
+    void Restart();
+
+    // Called once per presented frame with a steady clock in nanoseconds. Once a whole span has been measured it
+    // returns the rate, in frames a second, when that is under MinimumRate, and then rests until Restart.
+    std::optional<double> FramePresented(int64_t now);
+
+private:
+    bool done_ = false;
+    bool seenFrame_ = false;
+    int64_t previous_ = 0;    // when the previous frame was presented
+    int64_t settleEnd_ = 0;   // frames before this are not counted
+    bool measuring_ = false;
+    int64_t spanStart_ = 0;   // when the first counted frame was presented
+    int64_t frames_ = 0;      // frames presented since spanStart_
+};
 
 // A window's size in pixels.
 struct PixelSize {
