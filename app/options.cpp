@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sjoslag {
@@ -59,6 +60,24 @@ constexpr OptionRow Rows[] = {
      [](Options& o, std::string_view v) { o.TimeDemo = std::filesystem::path(v); }},
 };
 
+// Short names, each for a long one of the table.
+constexpr std::pair<std::string_view, std::string_view> ShortNames[] = {{"-h", "--help"}};
+
+// The long name of an argument that is a short name, else the argument as it is.
+std::string_view LongName(std::string_view argument) {
+    for (const auto& [shortName, longName] : ShortNames) {
+        if (shortName == argument) return longName;
+    }
+    return argument;
+}
+
+std::string_view ShortName(std::string_view name) {
+    for (const auto& [shortName, longName] : ShortNames) {
+        if (longName == name) return shortName;
+    }
+    return {};
+}
+
 const OptionRow* RowNamed(std::string_view name) {
     for (const OptionRow& row : Rows) {
         if (row.Name == name) return &row;
@@ -71,7 +90,7 @@ const OptionRow* RowNamed(std::string_view name) {
 Options ParseCommandLine(std::span<const char* const> arguments) {
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
+        const std::string_view argument = LongName(arguments[i]);
         if (!argument.starts_with("--") || argument == "--") {
             throw UsageError("unexpected argument '" + std::string(argument) + "'");
         }
@@ -114,11 +133,28 @@ std::string UsageText() {
         "Fly a plane over the sea and bomb the submarine below, level after level.\n"
         "\n"
         "Options:\n";
+    // Each option's names and value, long names lined up below "-h, ", then the help in a column of its own.
+    // Appended piece by piece: GCC 12 at -O3 warns of a false overlap in "  " + string.
+    std::vector<std::string> lefts;
+    size_t column = 0;
     for (const OptionRow& row : Rows) {
-        std::string left = "  " + std::string(row.Name);
-        if (!row.Value.empty()) left += " " + std::string(row.Value);
-        left.resize(std::max<size_t>(left.size() + 2, 20), ' ');
-        text += left + std::string(row.Help) + "\n";
+        std::string left = "  ";
+        const std::string_view shortName = ShortName(row.Name);
+        left += shortName.empty() ? "    " : shortName;
+        if (!shortName.empty()) left += ", ";
+        left += row.Name;
+        if (!row.Value.empty()) {
+            left += ' ';
+            left += row.Value;
+        }
+        column = std::max(column, left.size() + 2);
+        lefts.push_back(std::move(left));
+    }
+    for (size_t i = 0; i < lefts.size(); ++i) {
+        lefts[i].resize(column, ' ');
+        text += lefts[i];
+        text += Rows[i].Help;
+        text += '\n';
     }
     text +=
         "\n"

@@ -2,10 +2,10 @@
 // The display objects: taking the screen through the platform and making surfaces, also from bitmap files.
 #include "display/directdraw.h"
 
+#include <SDL_rwops.h>
 #include <SDL_surface.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "display/fonts.h"
 #include "display/pictures.h"
@@ -45,11 +45,11 @@ std::shared_ptr<Surface> DirectDraw7::CreateSurface(const SurfaceDesc& desc) {
 namespace {
 // SDL_LoadBMP makes a surface of whatever size the header claims before it reads a pixel, so a damaged header
 // could ask for gigabytes. The size is read from the header first, and an impossible one refused.
-void CheckBitmapSize(const std::filesystem::path& bitmap) {
+void CheckBitmapSize(SDL_RWops* bitmap, const std::string& name) {
     uint8_t h[26] = {};
-    std::ifstream in(bitmap, std::ios::binary);
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (in.gcount() < static_cast<std::streamsize>(sizeof h) || h[0] != 'B' || h[1] != 'M') return;  // SDL says why
+    const size_t read = SDL_RWread(bitmap, h, 1, sizeof h);
+    if (SDL_RWseek(bitmap, 0, RW_SEEK_SET) != 0) throw PlatformError("cannot read " + name + ": " + SDL_GetError());
+    if (read < sizeof h || h[0] != 'B' || h[1] != 'M') return;  // SDL says why
     auto le16 = [&](int at) { return static_cast<int64_t>(h[at] | h[at + 1] << 8); };
     auto le32 = [&](int at) {
         return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(h[at]) | uint32_t{h[at + 1]} << 8 |
@@ -61,25 +61,25 @@ void CheckBitmapSize(const std::filesystem::path& bitmap) {
     const int64_t width = std::abs(os2 ? le16(18) : le32(18));
     const int64_t height = std::abs(os2 ? le16(20) : le32(22));
     if (!PlausiblePictureSize(width, height)) {
-        throw PlatformError("cannot read the bitmap " + bitmap.string() + ": impossible picture size " +
-                            std::to_string(width) + " x " + std::to_string(height));
+        throw PlatformError("cannot read " + name + ": impossible picture size " + std::to_string(width) + " x " +
+                            std::to_string(height));
     }
 }
 }  // namespace
 
-std::shared_ptr<Surface> DirectDraw7::CreateSurfaceFromFile(const std::filesystem::path& bitmap,
-                                                           const SurfaceDesc& desc) {
+std::shared_ptr<Surface> DirectDraw7::CreateSurfaceFromFile(TemporaryBitmap& bitmap, const SurfaceDesc& desc) {
     auto surface = CreateSurface(desc);
-    CheckBitmapSize(bitmap);
-    SDL_Surface* loaded = SDL_LoadBMP(bitmap.c_str());
-    if (!loaded) throw PlatformError("cannot read the bitmap " + bitmap.string() + ": " + SDL_GetError());
+    const Stream in = bitmap.Read();
+    CheckBitmapSize(in.get(), bitmap.Name());
+    SDL_Surface* loaded = SDL_LoadBMP_RW(in.get(), 0);
+    if (!loaded) throw PlatformError("cannot read " + bitmap.Name() + ": " + bitmap.Failure());
     SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
     const bool sameSize = loaded->w == surface->Width() && loaded->h == surface->Height();
     const int status = sameSize ? SDL_BlitSurface(loaded, nullptr, surface->Raw(), nullptr)
                                 : SDL_BlitScaled(loaded, nullptr, surface->Raw(), nullptr);
     const std::string error = status == 0 ? "" : SDL_GetError();
     SDL_FreeSurface(loaded);
-    if (status != 0) throw PlatformError("cannot convert the bitmap " + bitmap.string() + ": " + error);
+    if (status != 0) throw PlatformError("cannot convert " + bitmap.Name() + ": " + error);
     return surface;
 }
 

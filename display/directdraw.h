@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "display/pictures.h"
 #include "display/surface.h"
 #include "platform/platform.h"
 
@@ -54,7 +55,7 @@ public:
 
     // An off-screen surface of the described size holding the bitmap file's picture, stretched to that size if
     // the picture's own size differs. Throws PlatformError naming the file when it cannot be read.
-    std::shared_ptr<Surface> CreateSurfaceFromFile(const std::filesystem::path& bitmap, const SurfaceDesc& desc);
+    std::shared_ptr<Surface> CreateSurfaceFromFile(TemporaryBitmap& bitmap, const SurfaceDesc& desc);
 
 private:
     Platform& platform_;

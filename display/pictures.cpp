@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Picture files: giflib decodes a GIF's first image, SDL writes it as a bitmap into a private temporary file.
+// Picture files: giflib decodes a GIF's first image, SDL writes it as a bitmap into a private temporary file
+// that has no name.
 #include "display/pictures.h"
 
+#include <SDL_rwops.h>
 #include <SDL_surface.h>
-#include <gif_lib.h>
 #include <fcntl.h>
+#include <gif_lib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,45 +40,150 @@ std::filesystem::path TemporaryFolder() {
 }
 }  // namespace
 
+void StreamCloser::operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+
+namespace {
+// An SDL stream over the temporary bitmap's open file, which the stream does not own. A failed call keeps its
+// errno in the bitmap (SDL's bitmap writer replaces the message with its own "Error writing to datastream").
+int FileOf(SDL_RWops* stream) { return static_cast<int>(reinterpret_cast<intptr_t>(stream->hidden.unknown.data1)); }
+Sint64 Failed(SDL_RWops* stream) {
+    *static_cast<int*>(stream->hidden.unknown.data2) = errno;
+    return SDL_SetError("%s", std::strerror(errno));
+}
+
+Sint64 StreamSize(SDL_RWops* stream) {
+    struct stat status {};
+    return fstat(FileOf(stream), &status) == 0 ? status.st_size : Failed(stream);
+}
+
+Sint64 StreamSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    const int from = whence == RW_SEEK_SET ? SEEK_SET : whence == RW_SEEK_CUR ? SEEK_CUR : SEEK_END;
+    const off_t at = lseek(FileOf(stream), static_cast<off_t>(offset), from);
+    return at >= 0 ? at : Failed(stream);
+}
+
+// Reads or writes whole objects, going on after a short transfer; returns how many objects were moved.
+template <typename Transfer>
+size_t StreamMove(SDL_RWops* stream, size_t size, size_t count, Transfer transfer) {
+    if (size == 0 || count > SIZE_MAX / size) return 0;
+    const size_t total = size * count;
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t n = transfer(FileOf(stream), done, total - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Failed(stream);
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done / size;
+}
+
+size_t StreamRead(SDL_RWops* stream, void* into, size_t size, size_t count) {
+    return StreamMove(stream, size, count, [into](int fd, size_t at, size_t left) {
+        return read(fd, static_cast<char*>(into) + at, left);
+    });
+}
+
+size_t StreamWrite(SDL_RWops* stream, const void* from, size_t size, size_t count) {
+    return StreamMove(stream, size, count, [from](int fd, size_t at, size_t left) {
+        return write(fd, static_cast<const char*>(from) + at, left);
+    });
+}
+
+int StreamClose(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+// A stream from the file's start.
+Stream StreamFromStart(int fd, int& error, const std::string& name) {
+    error = 0;
+    if (lseek(fd, 0, SEEK_SET) != 0) throw PlatformError("cannot rewind " + name + ": " + std::strerror(errno));
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) throw PlatformError("cannot open a stream over " + name + ": " + SDL_GetError());
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = StreamSize;
+    stream->seek = StreamSeek;
+    stream->read = StreamRead;
+    stream->write = StreamWrite;
+    stream->close = StreamClose;
+    stream->hidden.unknown.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
+    stream->hidden.unknown.data2 = &error;
+    return Stream(stream);
+}
+}  // namespace
+
 TemporaryBitmap::TemporaryBitmap() {
     const std::filesystem::path folder = TemporaryFolder();
+    name_ = "the temporary bitmap in " + folder.string();
+#ifdef O_TMPFILE
+    fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+#endif
+    if (fd_ >= 0) return;
+    // A file system without nameless files: a unique name, created exclusively for us alone, removed at once.
     std::string name = (folder / "sjoslag-picture-XXXXXX.bmp").string();
-    // mkstemps creates the file exclusively, readable and writable by us alone.
-    const int fd = mkstemps(name.data(), 4);
-    if (fd < 0) throw PlatformError("cannot create a temporary bitmap in " + folder.string() + ": " + std::strerror(errno));
-    close(fd);
-    path_ = name;
+    fd_ = mkstemps(name.data(), 4);
+    if (fd_ < 0) throw PlatformError("cannot create " + name_ + ": " + Cause(errno));
+    if (unlink(name.c_str()) != 0) {
+        const int error = errno;
+        close(fd_);
+        throw PlatformError("cannot remove the name of " + name_ + ", " + name + ": " + std::strerror(error));
+    }
 }
 
-TemporaryBitmap::~TemporaryBitmap() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+TemporaryBitmap::~TemporaryBitmap() { close(fd_); }
+
+std::string TemporaryBitmap::Cause(int error) {
+    if (error == ENOSPC || error == EDQUOT) return "the folder is full";
+    return std::strerror(error);
 }
 
-void TemporaryBitmap::Delete() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-    if (ec) throw PlatformError("cannot delete the temporary bitmap " + path_.string() + ": " + ec.message());
-    path_.clear();
+Stream TemporaryBitmap::Rewrite() {
+    if (ftruncate(fd_, 0) != 0) throw PlatformError("cannot empty " + name_ + ": " + std::strerror(errno));
+    return StreamFromStart(fd_, error_, name_);
 }
+
+Stream TemporaryBitmap::Read() { return StreamFromStart(fd_, error_, name_); }
+
+std::string TemporaryBitmap::Failure() const { return error_ ? Cause(error_) : SDL_GetError(); }
 
 std::filesystem::path FindPictureFolder(std::span<const std::filesystem::path> folders) {
     constexpr int Pictures = 11;
+    // The pictures missing in the folder that holds the most of them (the first of equals); a folder that holds
+    // all eleven wins at once.
+    std::vector<std::string> fewestMissing;
+    const std::filesystem::path* fullest = nullptr;
     std::string searched;
     for (size_t i = 0; i < folders.size(); ++i) {
         const std::filesystem::path& folder = folders[i];
-        bool holdsAll = true;
-        for (int picture = 0; picture < Pictures && holdsAll; ++picture) {
+        std::vector<std::string> missing;
+        for (int picture = 0; picture < Pictures; ++picture) {
+            const std::string name = "Pic" + std::to_string(picture) + ".gif";
             std::error_code ec;
-            holdsAll = std::filesystem::is_regular_file(folder / ("Pic" + std::to_string(picture) + ".gif"), ec);
+            if (!std::filesystem::is_regular_file(folder / name, ec)) missing.push_back(name);
         }
-        if (holdsAll) return folder;
+        if (missing.empty()) return folder;
+        if (missing.size() < Pictures && (!fullest || missing.size() < fewestMissing.size())) {
+            fullest = &folder;
+            fewestMissing = std::move(missing);
+        }
         if (i > 0) searched += i + 1 == folders.size() ? " and " : ", ";
         searched += folder.string();
     }
-    throw PlatformError("cannot find the game's pictures (Pic0.gif to Pic10.gif) in " +
-                        (searched.empty() ? std::string("any folder: none was given") : searched));
+    if (!fullest) {
+        throw PlatformError("cannot find the game's pictures (Pic0.gif to Pic10.gif) in " +
+                            (searched.empty() ? std::string("any folder: none was given") : searched));
+    }
+    std::string names;
+    for (size_t i = 0; i < fewestMissing.size(); ++i) {
+        if (i > 0) names += i + 1 == fewestMissing.size() ? " and " : ", ";
+        names += fewestMissing[i];
+    }
+    throw PlatformError(names + (fewestMissing.size() == 1 ? " is" : " are") + " missing in " + fullest->string() +
+                        (folders.size() > 1 ? " (searched " + searched + ")" : ""));
 }
 
 namespace {
@@ -168,7 +276,7 @@ bool PlausiblePictureSize(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide && width * height <= MaxPixels;
 }
 
-void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::path& bitmap) {
+void SaveGifAsBitmap(const std::filesystem::path& gif, TemporaryBitmap& bitmap) {
     // giflib only says "open failed"; ask the file system first for a clearer cause.
     if (FILE* probe = std::fopen(gif.c_str(), "rb")) {
         std::fclose(probe);
@@ -205,8 +313,9 @@ void SaveGifAsBitmap(const std::filesystem::path& gif, const std::filesystem::pa
             px[2] = c.Red;
         }
     }
-    if (SDL_SaveBMP(rgb.get(), bitmap.c_str()) != 0) {
-        throw PlatformError("cannot write the temporary bitmap " + bitmap.string() + ": " + SDL_GetError());
+    Stream out = bitmap.Rewrite();
+    if (SDL_SaveBMP_RW(rgb.get(), out.get(), 0) != 0) {
+        throw PlatformError("cannot write " + bitmap.Name() + ": " + bitmap.Failure());
     }
 }
 

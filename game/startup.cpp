@@ -41,7 +41,8 @@ void Game::StartUpWith(const Pictures* loaded) {
     SpriteH = PictureHeights;
 
     // Each picture passes through a bitmap file of its own in the temporary folder, never the program's folder:
-    // an installed game's folder is read-only, and a file the player keeps there is none of our business.
+    // an installed game's folder is read-only, and a file the player keeps there is none of our business. The
+    // bitmap has no name there, so not even a killed start-up leaves it behind.
     for (int i = 0; i < PictureCount; ++i) {
         SpriteDesc.Flags = ddsd::Caps | ddsd::Height | ddsd::Width;
         SpriteDesc.Caps.Caps = ddscaps::OffscreenPlain;
@@ -54,9 +55,8 @@ void Game::StartUpWith(const Pictures* loaded) {
             continue;
         }
         TemporaryBitmap bitmap;
-        SaveGifAsBitmap(platform_.ProgramFolder() / ("Pic" + std::to_string(i) + ".gif"), bitmap.Path());
-        Sprites[i] = Dd->CreateSurfaceFromFile(bitmap.Path(), SpriteDesc);
-        bitmap.Delete();
+        SaveGifAsBitmap(platform_.ProgramFolder() / ("Pic" + std::to_string(i) + ".gif"), bitmap);
+        Sprites[i] = Dd->CreateSurfaceFromFile(bitmap, SpriteDesc);
     }
 
     ColorKey.Low = 0xFFFFFF;

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                             o.PlayDemo.empty() && o.TimeDemo.empty() && !o.Force && !o.Stats;
                  }},
         Accepted{"Help", {"--help"}, [](const Options& o) { return o.Help; }},
+        Accepted{"HelpShort", {"-h"}, [](const Options& o) { return o.Help; }},
         Accepted{"Version", {"--version"}, [](const Options& o) { return o.Version; }},
         Accepted{"Window", {"--window"}, [](const Options& o) { return !o.Display.FullScreen; }},
         Accepted{"LastOfWindowAndFullScreenWins", {"--window", "--fullscreen"},
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
         Refused{"UnknownOptionWithValue", {"--bogus=1"}, "unknown option '--bogus'"},
-        Refused{"SingleDash", {"-h"}, "unexpected argument '-h'"},
+        Refused{"SingleDash", {"-v"}, "unexpected argument '-v'"},
+        Refused{"ShortNameWithValue", {"-h=1"}, "unexpected argument '-h=1'"},
         Refused{"StrayArgument", {"--window", "level5"}, "unexpected argument 'level5'"},
         Refused{"LoneDoubleDash", {"--"}, "unexpected argument '--'"},
         Refused{"MissingValue", {"--record"}, "--record needs a FILE"},
@@ -101,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, TheUsageNamesEveryOption) {
     const std::string usage = UsageText();
     EXPECT_EQ(usage.rfind("Usage: sjoslag", 0), 0u);
-    for (const char* option : {"--help", "--version", "--window", "--fullscreen", "--renderer NAME",
+    for (const char* option : {"-h, --help", "--version", "--window", "--fullscreen", "--renderer NAME",
                                "--scaling MODE", "--stats", "--no-rumble", "--record FILE", "--force",
                                "--playdemo FILE", "--timedemo FILE"}) {
-        EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+        EXPECT_NE(usage.find(std::string("  ") + option + "  "), std::string::npos) << option;
     }
 }
 

@@ -430,18 +430,69 @@ TEST(PictureFolder, TheFirstFolderHoldingAllElevenWins)
     EXPECT_EQ(sjoslag::FindPictureFolder(folders), beside);
 }
 
-TEST(PictureFolder, WhenNoneHoldsThemTheErrorNamesEveryFolder)
+// When no folder holds all eleven, the message names what is missing where a player would look for it.
+struct MissingPictures {
+    const char* what;
+    std::vector<int> held[3];  // the pictures in the folders a, b and c
+    std::string message;       // with {a}, {b} and {c} standing for the folders' paths
+};
+void PrintTo(const MissingPictures& m, std::ostream* os) { *os << m.what; }
+
+class PictureFolderMissing : public ::testing::TestWithParam<MissingPictures> {};
+
+TEST_P(PictureFolderMissing, TheOneLineNamesWhatIsMissingAndWhere)
 {
     Scratch scratch;
     const std::vector<fs::path> folders{scratch.path() / "a", scratch.path() / "b", scratch.path() / "c"};
+    for (size_t f = 0; f < folders.size(); ++f) {
+        fs::create_directories(folders[f]);
+        for (int i : GetParam().held[f]) std::ofstream(folders[f] / ("Pic" + std::to_string(i) + ".gif")) << "GIF89a";
+    }
+    // A folder named like a picture is no picture.
+    fs::create_directories(folders[2] / "Pic10.gif");
+    std::string expected = GetParam().message;
+    for (size_t f = 0; f < folders.size(); ++f) {
+        const std::string name = std::string("{") + static_cast<char>('a' + f) + "}";
+        for (size_t at = 0; (at = expected.find(name, at)) != std::string::npos; at += folders[f].string().size()) {
+            expected.replace(at, name.size(), folders[f].string());
+        }
+    }
     try {
         sjoslag::FindPictureFolder(folders);
         FAIL() << "no folder holds the pictures, yet one was found";
     } catch (const sjoslag::PlatformError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("Pic0.gif"), std::string::npos) << message;
-        for (const fs::path& folder : folders) EXPECT_NE(message.find(folder.string()), std::string::npos) << message;
-        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_EQ(error.what(), expected);
+    }
+}
+
+const std::vector<int> AllBut3{0, 1, 2, 4, 5, 6, 7, 8, 9, 10};
+INSTANTIATE_TEST_SUITE_P(
+    PictureFolder, PictureFolderMissing,
+    ::testing::Values(
+        MissingPictures{"NoneAnywhere", {{}, {}, {}},
+                        "cannot find the game's pictures (Pic0.gif to Pic10.gif) in {a}, {b} and {c}"},
+        MissingPictures{"OneMissing", {{}, AllBut3, {}}, "Pic3.gif is missing in {b} (searched {a}, {b} and {c})"},
+        MissingPictures{"SeveralMissing", {{0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, {}},
+                        "Pic9.gif and Pic10.gif are missing in {a} (searched {a}, {b} and {c})"},
+        MissingPictures{"TheFolderHoldingMostIsNamed", {{0, 1}, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                        "Pic10.gif is missing in {c} (searched {a}, {b} and {c})"},
+        MissingPictures{"TheFirstOfEqualsIsNamed", {{}, {5, 6, 7}, {0, 1, 2}},
+                        "Pic0.gif, Pic1.gif, Pic2.gif, Pic3.gif, Pic4.gif, Pic8.gif, Pic9.gif and Pic10.gif are "
+                        "missing in {b} (searched {a}, {b} and {c})"}),
+    [](const ::testing::TestParamInfo<MissingPictures>& info) { return std::string(info.param.what); });
+
+TEST(PictureFolder, OneFolderSearchedIsNamedOnce)
+{
+    Scratch scratch;
+    const fs::path only = scratch.path() / "only";
+    fs::create_directories(only);
+    for (int i = 1; i < 11; ++i) std::ofstream(only / ("Pic" + std::to_string(i) + ".gif")) << "GIF89a";
+    const std::vector<fs::path> folders{only};
+    try {
+        sjoslag::FindPictureFolder(folders);
+        FAIL() << "a folder without Pic0.gif was taken";
+    } catch (const sjoslag::PlatformError& error) {
+        EXPECT_EQ(error.what(), "Pic0.gif is missing in " + only.string());
     }
 }
 

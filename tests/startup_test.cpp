@@ -4,11 +4,16 @@
 
 #include <gif_lib.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "display/directdraw.h"
+#include "display/pictures.h"
 #include "game/game.h"
 #include "platform/scripted_platform.h"
 
@@ -172,14 +179,62 @@ TEST_F(StartUpTest, WritesNothingIntoTheProgramFolderAndLeavesNoBitmapBehind) {
     std::ifstream in(folder / "Buff.bmp", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), own);
 
-    // Each picture passed through a bitmap of its own in the temporary folder, and each was deleted.
+    // A name that showed in the temporary folder at all (where the file system has no nameless files) went again.
     int made = 0, deleted = 0;
     for (const auto& [mask, name] : tempFolder.Events()) {
         made += (mask & IN_CREATE) != 0;
         deleted += (mask & IN_DELETE) != 0;
     }
-    EXPECT_GE(made, PictureCount);
     EXPECT_EQ(deleted, made);
+    EXPECT_TRUE(Names(temp).empty());
+}
+
+TEST_F(StartUpTest, TheTemporaryBitmapLiesInTheTemporaryFolderWithoutAName) {
+    TemporaryBitmap bitmap;
+    SaveGifAsBitmap(Picture(5), bitmap);
+    // While it is open and written, the folder lists nothing, and the open file is one of the folder's.
+    EXPECT_TRUE(Names(temp).empty());
+    std::string link(4096, '\0');
+    const ssize_t length =
+        readlink(("/proc/self/fd/" + std::to_string(bitmap.Descriptor())).c_str(), link.data(), link.size());
+    ASSERT_GT(length, 0);
+    link.resize(static_cast<size_t>(length));
+    EXPECT_EQ(link.rfind(temp.string() + "/", 0), 0u) << link;
+    EXPECT_TRUE(link.ends_with(" (deleted)")) << link;
+    EXPECT_EQ(bitmap.Name(), "the temporary bitmap in " + temp.string());
+
+    // What was written reads back as the picture.
+    SurfaceDesc desc;
+    desc.Flags = ddsd::Caps | ddsd::Width | ddsd::Height;
+    desc.Caps.Caps = ddscaps::OffscreenPlain;
+    desc.Width = TableSizes[5].w;
+    desc.Height = TableSizes[5].h;
+    DirectDraw7 dd(platform);
+    EXPECT_NE(dd.CreateSurfaceFromFile(bitmap, desc), nullptr);
+}
+
+// A bitmap that cannot be written is reported with the system's cause, not as SDL's "Error writing to datastream".
+// A limit on the size of the files the process writes stands in for a full disk; it is set in a child of its own.
+TEST_F(StartUpTest, ABitmapThatCannotBeWrittenIsReportedWithItsCause) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string expected = "cannot write the temporary bitmap in " + temp.string() + ": " +
+                                     std::strerror(EFBIG);
+        try {
+            game.StartUp();
+        } catch (const PlatformError& e) {
+            _exit(e.what() == expected ? 0 : (std::fprintf(stderr, "%s\n", e.what()), 2));
+        }
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: start-up succeeded; 2: another message (above)";
     EXPECT_TRUE(Names(temp).empty());
 }
 

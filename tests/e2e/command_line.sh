@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 # CASE: arguments | status | the stream that is to hold the output | a pattern for its first line
 case "$case_name" in
     help)          args=(--help);          status=0; stream=out; first='^Usage: sjoslag \[OPTION\]\.\.\.$' ;;
+    help_short)    args=(-h);              status=0; stream=out; first='^Usage: sjoslag \[OPTION\]\.\.\.$' ;;
     version)       args=(--version);       status=0; stream=out; first='^Sjøslag [0-9]+\.[0-9]+' ;;
     unknown)       args=(--bogus);         status=2; stream=err; first="^sjoslag: unknown option '--bogus' \(see sjoslag --help\)$" ;;
     stray)         args=(--window level5); status=2; stream=err; first="^sjoslag: unexpected argument 'level5' \(see sjoslag --help\)$" ;;

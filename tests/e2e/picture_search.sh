@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Where the game finds its pictures: beside its executable first, then in ../share/sjoslag relative to it, then
-# in the folder it was built for; with none, one line naming every folder searched. The game is copied into a
-# folder of its own and started from another working folder. Usage: picture_search.sh GAME CASE
+# in the folder it was built for; with none, one line naming every folder searched, and with one picture missing,
+# one line naming it and its folder. The game is copied into a folder of its own and started from another working
+# folder. Usage: picture_search.sh GAME CASE
 source "$(dirname "$0")/lib.sh"
 
 case_name=${2:?usage: $0 path/to/sjoslag CASE}
@@ -38,6 +39,18 @@ case "$case_name" in
         [ "$exit_status" -eq 1 ] || fail "status $exit_status with a damaged picture beside the game, not 1"
         grep -q "$bin/Pic3.gif" "$WORK/game.err" || fail "the error does not name the picture beside the game"
         echo "PASS: the folder beside the executable is searched first: $(cat "$WORK/game.err")"
+        ;;
+    one_missing)
+        # The data folder lacks one picture: the line names that picture and that folder.
+        copy_pictures "$data"
+        rm "$data/Pic3.gif"
+        start_game
+        expect_end 30
+        [ "$exit_status" -eq 1 ] || fail "status $exit_status with a picture missing, not 1"
+        [ "$(wc -l <"$WORK/game.err")" -eq 1 ] || fail "not one line on standard error"
+        grep -q "^sjoslag: Pic3.gif is missing in $data (searched " "$WORK/game.err" ||
+            fail "the error does not name Pic3.gif in $data"
+        echo "PASS: $(cat "$WORK/game.err")"
         ;;
     none)
         start_game
