@@ -29,6 +29,9 @@ foreach(case data_folder beside_executable beside_executable_first one_missing n
     sjoslag_e2e_test(picture_search.${case} picture_search.sh ${case})
 endforeach()
 sjoslag_e2e_test(record_playback record_playback.sh)
+foreach(case kill full_folder)
+    sjoslag_e2e_test(temporary_bitmap.${case} temporary_bitmap.sh ${case})
+endforeach()
 
 # `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.
 if(TARGET screenshots)
