@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing for playing or for testing the game.
-#   tools/install-deps.sh play   what building and playing need
-#   tools/install-deps.sh test   that, and what the tests, the benchmarks, the fuzzers and the package need
+#   tools/install-deps.sh play      what building and playing need
+#   tools/install-deps.sh package   that, and what building the Debian package needs (tools/make-deb.sh)
+#   tools/install-deps.sh test      all that, and what the tests, the benchmarks, the fuzzers and the package's
+#                                   checks need
 set -euo pipefail
 
 set_name=${1:-play}
@@ -12,17 +14,21 @@ play=(
     libpng-dev                                      # the icon, and the README's screenshots
     libfontconfig-dev fonts-liberation2             # finding the game's font
 )
+package=(
+    dpkg-dev file                                   # CPack's Debian package: dependencies, hardening flags
+)
 test=(
     libgtest-dev libbenchmark-dev                   # tests and benchmarks
     xvfb xauth xdotool x11-utils imagemagick        # the tests that play the real game in a window
     clang libclang-rt-14-dev                        # the fuzzers
-    dpkg-dev fakeroot file lintian                  # the Debian package and its checks
+    fakeroot lintian                                # the Debian package's checks
     desktop-file-utils appstream man-db             # the desktop entry's, the metainfo's and the manual's checks
 )
 case "$set_name" in
     play) packages=("${play[@]}") ;;
-    test) packages=("${play[@]}" "${test[@]}") ;;
-    *) echo "usage: $0 play|test" >&2; exit 2 ;;
+    package) packages=("${play[@]}" "${package[@]}") ;;
+    test) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
+    *) echo "usage: $0 play|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

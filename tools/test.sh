@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test: as built for play, under AddressSanitizer and UBSan, and the fuzzers briefly.
+# Every run must leave no process and no temporary file behind (tools/run-clean.sh checks), and the Release build,
+# the one a player's tools/play.sh makes, must compile without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
@@ -8,12 +10,16 @@ jobs=$(nproc)
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSJOSLAG_WERROR=ON
 cmake --build build-test -j"$jobs"
-ctest --test-dir build-test --output-on-failure -j"$jobs"
+tools/run-clean.sh ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+# The optimiser of a Release build warns of things the test build never sees: everything is compiled once more.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSJOSLAG_WERROR=ON
+cmake --build build-release -j"$jobs"
 
 # The fuzzers, briefly: the console's typing, the picture loaders and the recording reader against malformed input.
-fuzz/run.sh 30
+tools/run-clean.sh fuzz/run.sh 30
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSJOSLAG_SANITIZE=ON -DSJOSLAG_BENCHMARKS=OFF -DSJOSLAG_WERROR=ON
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+    tools/run-clean.sh ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -24,7 +24,7 @@ wait_until 10 moves || fail "the game does not run while its window has the keyb
 
 xmessage -geometry 200x40+0+0 -name sjoslag-e2e-other "another window" &
 other_pid=$!
-trap 'kill "$other_pid" 2>/dev/null || true; cleanup' EXIT
+at_exit 'kill "$other_pid" 2>/dev/null'
 other_window=$(xdotool search --sync --classname sjoslag-e2e-other | head -n 1)
 xdotool windowfocus --sync "$other_window"
 wait_until 10 stands_still || fail "the game did not pause when another window took the keyboard"

@@ -14,9 +14,18 @@ PICTURES=$(dirname "$GAME")     # the built Pic0.gif .. Pic10.gif lie beside the
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-e2e.XXXXXX")
 xvfb_pid=""
 game_pid=""
+exit_commands=()
+
+# Adds COMMAND (a line of shell) to what the script does as it ends, whether it passes or fails: a script that
+# makes more to clean up adds it here, so the game, Xvfb and $WORK are still taken care of. Later additions run
+# first.
+at_exit() { exit_commands=("$1" "${exit_commands[@]}"); }
 
 cleanup() {
-    local status=$?
+    local status=$? command
+    for command in "${exit_commands[@]}"; do
+        eval "$command" || true
+    done
     if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid" 2>/dev/null || true
         wait "$game_pid" 2>/dev/null || true
