@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Installs the desktop entry, the icons, the AppStream metainfo, the manual page and the copyright, and makes the
-# Debian package with CPack: `cpack -G DEB` in a Release build configured with -DCMAKE_INSTALL_PREFIX=/usr and
-# -DCMAKE_INSTALL_BINDIR=games, the place of Debian's games (the pictures stay in share/sjoslag).
+# Installs the desktop entry, the icons, the AppStream metainfo, the manual page, the README and the copyright,
+# and makes the Debian package with CPack: tools/make-deb.sh runs `cpack -G DEB` in a Release build configured
+# with -DCMAKE_INSTALL_PREFIX=/usr and -DCMAKE_INSTALL_BINDIR=games, the place of Debian's games (the pictures stay
+# in share/sjoslag).
 
 set(SJOSLAG_HOMEPAGE "https://github.com/sjoslag/sjoslag" CACHE STRING "The game's home page, named in its metainfo")
 set(SJOSLAG_MAINTAINER_EMAIL "sjoslag@users.noreply.github.com" CACHE STRING "The package maintainer's address")
@@ -14,14 +15,16 @@ configure_file(${DIST}/${SJOSLAG_APPSTREAM_ID}.metainfo.xml.in ${DIST_OUT}/${SJO
 configure_file(${DIST}/copyright ${DIST_OUT}/copyright @ONLY)
 configure_file(${DIST}/changelog ${DIST_OUT}/changelog @ONLY)
 
-# Manual pages and the changelog are installed compressed, the way a Debian package carries them.
+# The manual page, the changelog and the README (which the manual page points to) are installed compressed, the
+# way a Debian package carries them; gzip -n keeps no name or date, so the same sources give the same bytes.
 find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${DIST_OUT}/sjoslag.6.gz ${DIST_OUT}/changelog.gz
+add_custom_command(OUTPUT ${DIST_OUT}/sjoslag.6.gz ${DIST_OUT}/changelog.gz ${DIST_OUT}/README.md.gz
     COMMAND ${GZIP} -9nc ${DIST}/sjoslag.6 > ${DIST_OUT}/sjoslag.6.gz
     COMMAND ${GZIP} -9nc ${DIST_OUT}/changelog > ${DIST_OUT}/changelog.gz
-    DEPENDS ${DIST}/sjoslag.6 ${DIST_OUT}/changelog
-    COMMENT "Compressing the manual page and the changelog")
-add_custom_target(dist_files ALL DEPENDS ${DIST_OUT}/sjoslag.6.gz ${DIST_OUT}/changelog.gz)
+    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/README.md > ${DIST_OUT}/README.md.gz
+    DEPENDS ${DIST}/sjoslag.6 ${DIST_OUT}/changelog ${PROJECT_SOURCE_DIR}/README.md
+    COMMENT "Compressing the manual page, the changelog and the README")
+add_custom_target(dist_files ALL DEPENDS ${DIST_OUT}/sjoslag.6.gz ${DIST_OUT}/changelog.gz ${DIST_OUT}/README.md.gz)
 
 install(FILES ${DIST}/sjoslag.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DIST_OUT}/${SJOSLAG_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -31,7 +34,7 @@ foreach(size ${ICON_SIZES})
 endforeach()
 install(FILES ${DIST_OUT}/sjoslag.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${DIST_OUT}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${DIST_OUT}/changelog.gz ${DIST_OUT}/README.md.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: its library dependencies found by dpkg-shlibdeps, and the font the game asks for by name.
 set(CPACK_PACKAGE_NAME sjoslag)

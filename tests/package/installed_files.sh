@@ -10,7 +10,7 @@ prefix=$(mktemp -d "${TMPDIR:-/tmp}/sjoslag-install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install stopped"
 desktop-file-validate "$prefix/share/applications/sjoslag.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml || fail "the metainfo is not valid"
 grep -q '^Categories=Game;ArcadeGame;$' "$prefix/share/applications/sjoslag.desktop" ||
@@ -23,6 +23,7 @@ for i in $(seq 0 10); do
 done
 [ ! -e "$prefix/bin/Pic0.gif" ] || fail "the pictures are installed beside the executable"
 [ -x "$prefix/bin/sjoslag" ] || fail "no executable in bin/"
+[ -s "$prefix/share/doc/sjoslag/README.md.gz" ] || fail "no README in share/doc/sjoslag"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/sjoslag.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has faults: $warnings"
 echo "PASS: the installed desktop entry, metainfo, icons, manual page and pictures"
