@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs a command (a test run) with a temporary folder of its own and a mark in its environment, then fails when it
-# left anything behind: a process that carries the mark (an Xvfb, a game) or a file in that folder.
+# left anything behind: a process that carries the mark (an Xvfb, a game) or a file in that folder. The folder is
+# removed when all went well and kept, for what failing tests keep of their runs, when not.
 # Usage: tools/run-clean.sh COMMAND [ARGUMENT]...   (its status is the command's, or 1 for leftovers)
 set -euo pipefail
 
@@ -34,5 +35,9 @@ if [ -n "$(ls -A "$tmp")" ]; then
     ls -A "$tmp" | sed 's/^/    /' >&2
     status=1
 fi
-rm -rf "$tmp"
+if [ "$status" -eq 0 ]; then
+    rm -rf "$tmp"
+else
+    echo "The run's temporary folder, with what failing tests kept of their runs, is $tmp" >&2
+fi
 exit "$status"

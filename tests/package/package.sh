@@ -18,7 +18,8 @@ set -- "$root/usr/games/sjoslag"
 source "$source_dir/tests/e2e/lib.sh"
 at_exit 'rm -rf "$package_work"'
 require_x_tools
-for tool in cmake cpack dpkg-buildflags dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli readelf; do
+for tool in cmake cpack dpkg-buildflags dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli \
+    readelf; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (tools/install-deps.sh test installs it)"
 done
 
@@ -45,7 +46,9 @@ done
 
 # lintian: no error and no warning (its note that it runs as root is about lintian itself), and none of its
 # hardening tags, which are only notes.
-lintian -I --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
+# lintian leaves a file of its cache in the temporary folder: it gets one of its own, removed with $WORK.
+mkdir "$WORK/lintian-tmp"
+TMPDIR=$WORK/lintian-tmp lintian -I --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
     fail "lintian finds errors or warnings: $(cat "$WORK/lintian.log")"
 ! grep -q 'hardening-' "$WORK/lintian.log" || fail "lintian finds the game unhardened: $(cat "$WORK/lintian.log")"
 depends=$(dpkg-deb -f "$deb" Depends)
