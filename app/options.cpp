@@ -123,7 +123,7 @@ Options ParseCommandLine(std::span<const char* const> arguments) {
 
 std::vector<OptionName> OptionNames() {
     std::vector<OptionName> names;
-    for (const OptionRow& row : Rows) names.push_back({row.Name, row.Value});
+    for (const OptionRow& row : Rows) names.push_back({row.Name, row.Value, ShortName(row.Name)});
     return names;
 }
 

@@ -37,10 +37,12 @@ struct Options {
 Options ParseCommandLine(std::span<const char* const> arguments);
 
 // An option as the table names it: "--record" and its value's name "FILE"; the value's name is empty for an option
-// that takes none. In the table's order, for the manual page's check (dist/sjoslag.6 lists the same).
+// that takes none, and the short name ("-h" for "--help") for one that has none. In the table's order, for the
+// manual page's check (dist/sjoslag.6 lists the same).
 struct OptionName {
     std::string_view Name;
     std::string_view Value;
+    std::string_view Short;
 };
 std::vector<OptionName> OptionNames();
 

@@ -82,9 +82,8 @@ size_t StreamMove(SDL_RWops* stream, size_t size, size_t count, Transfer transfe
 }
 
 size_t StreamRead(SDL_RWops* stream, void* into, size_t size, size_t count) {
-    return StreamMove(stream, size, count, [into](int fd, size_t at, size_t left) {
-        return read(fd, static_cast<char*>(into) + at, left);
-    });
+    return StreamMove(stream, size, count,
+                      [into](int fd, size_t at, size_t left) { return read(fd, static_cast<char*>(into) + at, left); });
 }
 
 size_t StreamWrite(SDL_RWops* stream, const void* from, size_t size, size_t count) {

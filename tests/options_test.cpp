@@ -111,7 +111,8 @@ TEST(CommandLine, TheUsageNamesEveryOption) {
 }
 
 // The options the manual page lists, in its order: each ".TP" of its OPTIONS section is followed by the option in
-// bold (".B \-\-window") or with its value in italics (".BI \-\-record " FILE"").
+// bold (".B \-\-window"), with its value in italics (".BI \-\-record " FILE""), or after its short name
+// (".BR \-h ", " \-\-help", read as "-h, --help").
 std::vector<std::pair<std::string, std::string>> ManPageOptions(const std::string& page) {
     std::vector<std::pair<std::string, std::string>> options;
     std::istringstream lines(page);
@@ -120,9 +121,10 @@ std::vector<std::pair<std::string, std::string>> ManPageOptions(const std::strin
     while (std::getline(lines, line)) {
         if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
         if (!inOptions) continue;
-        if (afterTp && (line.starts_with(".B ") || line.starts_with(".BI "))) {
+        if (afterTp && (line.starts_with(".B ") || line.starts_with(".BI ") || line.starts_with(".BR "))) {
             std::string words = line.substr(line.find(' ') + 1);
             for (size_t at; (at = words.find("\\-")) != std::string::npos;) words.replace(at, 2, "-");
+            for (size_t at; (at = words.find(" \", \" ")) != std::string::npos;) words.replace(at, 6, ", ");
             const size_t quote = words.find(" \"");
             std::string name = words.substr(0, quote), value;
             if (quote != std::string::npos) {
@@ -142,15 +144,20 @@ TEST(CommandLine, TheManualPageListsTheOptionsOfTheTable) {
     ASSERT_TRUE(file) << "cannot read " << SJOSLAG_MAN_PAGE;
     const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::pair<std::string, std::string>> table;
-    for (const OptionName& option : OptionNames()) table.emplace_back(option.Name, option.Value);
+    for (const OptionName& option : OptionNames()) {
+        table.emplace_back(option.Short.empty() ? std::string(option.Name)
+                                                : std::string(option.Short) + ", " + std::string(option.Name),
+                           option.Value);
+    }
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(ManPageOptions(page), table) << "dist/sjoslag.6 and the options table in app/options.cpp differ";
 
     // The reading itself: a page that leaves one out, or names a value otherwise, is caught.
     const std::string sample =
-        ".SH OPTIONS\n.TP\n.B \\-\\-window\nStart in a window.\n.TP\n.BI \\-\\-record \" FILE\"\nRecord.\n"
-        ".SH KEYS\n.TP\n.B Left\nFly left.\n";
-    const std::vector<std::pair<std::string, std::string>> expected{{"--window", ""}, {"--record", "FILE"}};
+        ".SH OPTIONS\n.TP\n.BR \\-h \", \" \\-\\-help\nHelp.\n.TP\n.B \\-\\-window\nStart in a window.\n.TP\n"
+        ".BI \\-\\-record \" FILE\"\nRecord.\n.SH KEYS\n.TP\n.B Left\nFly left.\n";
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"-h, --help", ""}, {"--window", ""}, {"--record", "FILE"}};
     EXPECT_EQ(ManPageOptions(sample), expected);
 }
 

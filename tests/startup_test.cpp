@@ -222,8 +222,8 @@ TEST_F(StartUpTest, ABitmapThatCannotBeWrittenIsReportedWithItsCause) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string expected = "cannot write the temporary bitmap in " + temp.string() + ": " +
-                                     std::strerror(EFBIG);
+        const std::string expected =
+            "cannot write the temporary bitmap in " + temp.string() + ": " + std::strerror(EFBIG);
         try {
             game.StartUp();
         } catch (const PlatformError& e) {
