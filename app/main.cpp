@@ -35,6 +35,11 @@ void PrintStats(const Options& options, const SdlPlatform& platform) {
     if (options.Stats) std::fputs(platform.PresentedSummary().c_str(), stdout);
 }
 
+// The exit status of a game that ended well but whose recording is not whole in the file asked for: writing it
+// failed (what was written plays back), or its folder was removed (a copy is kept in the temporary folder). A line
+// on standard error said which.
+constexpr int RecordingIncomplete = 3;
+
 // --record: the game as usual, written down as it is played.
 int Record(const Options& options) {
     // The file first: a path that cannot be written is reported before any window opens.
@@ -49,12 +54,22 @@ int Record(const Options& options) {
         recording.Finish();
     }
     PrintStats(options, platform);
-    return 0;
+    return writer.Complete() ? 0 : RecordingIncomplete;
+}
+
+// A recording made by another version of the game is played all the same, with a word first.
+DemoReader OpenDemo(const std::filesystem::path& file) {
+    DemoReader reader = DemoReader::Open(file);
+    const std::string versions = reader.OtherVersion();
+    if (!versions.empty()) {
+        std::fprintf(stderr, "sjoslag: %s: %s; it may play differently\n", reader.Name().c_str(), versions.c_str());
+    }
+    return reader;
 }
 
 // --playdemo: the recorded game in the window at the game's own pace.
 int ShowDemo(const Options& options) {
-    DemoReader reader = DemoReader::Open(options.PlayDemo);
+    DemoReader reader = OpenDemo(options.PlayDemo);
     SdlPlatform platform(PictureFolder(), options.Display);
     PlayDemo(reader, platform);
     PrintStats(options, platform);
@@ -63,7 +78,7 @@ int ShowDemo(const Options& options) {
 
 // --timedemo: the recorded game without a window, as fast as it goes, and one line of what it took.
 int TimeDemo(const Options& options) {
-    DemoReader reader = DemoReader::Open(options.TimeDemo);
+    DemoReader reader = OpenDemo(options.TimeDemo);
     ScriptedPlatform headless(PictureFolder());
     const DemoPlayed played = PlayDemo(reader, headless);
     std::printf("%d frames in %.3f seconds: %.0f frames a second; final digest %016llx\n", played.Frames,

@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (r.kind == DemoRecord::Kind::Typed && (r.value < INT16_MIN || r.value > INT16_MAX)) {
                 fail("a typed character beyond 16 bits");
             }
+            if ((r.kind == DemoRecord::Kind::Width || r.kind == DemoRecord::Kind::Height) &&
+                (r.value < 0 || r.value > demo::MaxClientSide)) {
+                fail("a client size no window can have");
+            }
             if (r.kind == DemoRecord::Kind::End) {
                 if (!r.digest) fail("an end without its digest");
                 break;

@@ -113,7 +113,7 @@ private:
     static const UpwardShotRules EnemyMissileRules, HomingMissileRules;
     // Draws, moves and collides each enemy or homing missile of the pool with the plane.
     void StepUpwardShots(std::span<Shot> pool, const UpwardShotRules& rules);
-    bool ClipAtSides(double x, int picture, int16_t& clip, int32_t& drawX);
+    bool ClipAtSides(double x, int picture, int16_t& clip, int32_t& drawX);  // cuts a picture at the sides
     // Draws each base, lets it fire when its countdown runs out, and sinks it to the sea floor.
     void StepBases();
     // Draws the falling packet, and gives or takes what it holds when the plane catches it.

@@ -52,7 +52,10 @@ void Game::Frame() {
         if (left < 0 || left > 10000) {
             NextPacketTime = static_cast<int32_t>(static_cast<uint32_t>(Dx->TickCount()) + 10000u);
             const float r1 = os.Rnd();
-            const int width = os.ClientWidth();
+            // The client size is taken as a double here and as a 64-bit number in the crash and edge tests
+            // below: for any window there is, the values are those of 32-bit arithmetic, and no size a platform
+            // might answer overflows.
+            const double width = os.ClientWidth();
             const float r2 = os.Rnd();
             const int16_t x = ToInt16(20 + static_cast<double>(r1) * (width - 20));
             // A single times a small whole number stays single: r2 × 3 can be exactly 0.5 or 2.5, which round
@@ -74,7 +77,7 @@ void Game::Frame() {
             } else {
                 --DiveTimer;
             }
-            if (DiveLeft == 0 || PlaneY > os.ClientHeight() - 200) {
+            if (DiveLeft == 0 || PlaneY > int64_t{os.ClientHeight()} - 200) {
                 // The crash: a big explosion on the sea, the plane parked out of sight, and the game is over.
                 // It is felt once: a plane left too low crashes again and again after the game is over.
                 if (!GameOver) os.PlaneHit(true);
@@ -124,7 +127,7 @@ void Game::Frame() {
         }
         if (PlaneX < -SpriteW[0] && !GameOver) PlaneX = ScreenW() + SpriteW[0] - 4;
         // This edge is compared at single precision.
-        const float rightEdge = static_cast<float>(os.ClientWidth() + SpriteW[0]);
+        const float rightEdge = static_cast<float>(int64_t{os.ClientWidth()} + SpriteW[0]);
         if (static_cast<float>(PlaneX) > rightEdge && !GameOver) PlaneX = 4 - SpriteW[0];
 
         // Too low is fatal whatever the lives or the shield; it is tested in every unpaused frame, also while

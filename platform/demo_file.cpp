@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -73,59 +74,146 @@ constexpr size_t HeaderFixedBytes = sizeof demo::Magic + 2 + 1;  // magic, forma
 std::string FileBound() { return std::to_string(demo::MaxFileBytes >> 20) + " MiB a recording may hold"; }
 std::string FrameBound() { return std::to_string(demo::MaxFrameBytes) + " bytes a frame may hold"; }
 
+// What a path is, when it is not a regular file: "a folder", "a FIFO". Empty for a regular file.
+std::string NotAFile(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "a special file";
+}
+
+// Copies the first `bytes` of the open file into a new file in the temporary folder, named in `kept`. Returns
+// the cause when it cannot, and then leaves no file behind.
+std::string KeepCopy(int fd, uint64_t bytes, std::string& kept) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) return "there is no temporary folder (" + error.message() + ")";
+    std::string name = (folder / "sjoslag-recording-XXXXXX.sjdemo").string();
+    const int out = ::mkostemps(name.data(), 7, O_CLOEXEC);
+    if (out < 0) return "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+    std::vector<uint8_t> buffer(64 * 1024);
+    std::string cause;
+    for (uint64_t at = 0; at < bytes && cause.empty();) {
+        const ssize_t got =
+            ::pread(fd, buffer.data(), std::min<uint64_t>(buffer.size(), bytes - at), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            cause = got == 0 ? "it ended early" : std::string(std::strerror(errno));
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                cause = "cannot write " + name + ": " + std::strerror(errno);
+                break;
+            }
+            done += n;
+        }
+        at += static_cast<uint64_t>(got);
+    }
+    if (::close(out) != 0 && cause.empty()) cause = "cannot write " + name + ": " + std::strerror(errno);
+    if (!cause.empty()) {
+        ::unlink(name.c_str());
+        return cause;
+    }
+    kept = name;
+    return "";
+}
+
 }  // namespace
 
 // ================= Writing =================
 
-DemoWriter::DemoWriter(std::filesystem::path file, bool replace) : file_(std::move(file)) {
-    int fd = -1;
+DemoWriter::DemoWriter(std::filesystem::path file, bool replace, Reporter report)
+    : file_(std::move(file)), report_(std::move(report)) {
+    // Only a regular file is ever replaced: a device, a FIFO, a socket or a folder of that name is left alone.
+    struct stat status {};
+    if (::stat(file_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        Fail("it is " + NotAFile(status.st_mode) + ", and only a file can hold a recording");
+    }
     if (replace) {
         // A file being replaced stays as it was until the game has started: the new recording grows under a
-        // name of its own beside it and takes the file's place at Begin.
-        std::error_code error;
-        if (std::filesystem::is_directory(file_, error)) Fail("it is a folder");
-        std::string pattern = file_.string() + ".XXXXXX";
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) Fail(std::strerror(errno));
+        // name of its own beside it and takes the file's place at Begin. That name is the file's own with six
+        // characters added, cut to fit where the file's name is already near the longest a name may be.
+        std::string name = file_.filename().string() + ".XXXXXX";
+        const long longest = ::pathconf(file_.has_parent_path() ? file_.parent_path().c_str() : ".", _PC_NAME_MAX);
+        const size_t fits = longest > 7 ? static_cast<size_t>(longest) : NAME_MAX;
+        if (name.size() > fits) name.erase(fits - 7, name.size() - fits);
+        std::string pattern = (file_.parent_path() / name).string();
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0) Fail(std::strerror(errno));
         const mode_t mask = ::umask(0);  // the permissions a new file would get, which mkostemp does not give
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd_, 0666 & ~mask);
         partial_ = pattern;
     } else {
         // Made exclusively: a file of that name, made by anyone at any moment, is never overwritten.
-        fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) Fail("it exists already (--force replaces it)");
-        if (fd < 0) Fail(std::strerror(errno));
-    }
-    out_ = ::fdopen(fd, "wb");
-    if (!out_) {
-        const std::string cause = std::strerror(errno);
-        ::close(fd);
-        std::filesystem::remove(partial_.empty() ? file_ : partial_);
-        Fail(cause);
+        fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno == EEXIST) Fail("it exists already (--force replaces it)");
+        if (fd_ < 0) Fail(std::strerror(errno));
     }
     frame_.reserve(256);
 }
 
 DemoWriter::~DemoWriter() {
-    if (out_) std::fclose(out_);
+    if (fd_ < 0) return;
+    if (begun_) {
+        CloseFile(false);
+        return;
+    }
     // A recording that never began (the game failed to start) leaves nothing behind, and replaces nothing.
+    ::close(fd_);
     std::error_code ignored;
-    if (!begun_) std::filesystem::remove(partial_.empty() ? file_ : partial_, ignored);
+    std::filesystem::remove(partial_.empty() ? file_ : partial_, ignored);
 }
 
-void DemoWriter::Fail(const std::string& cause) const {
-    throw PlatformError("cannot record into " + file_.string() + ": " + cause);
+void DemoWriter::Report(const std::string& line) const {
+    if (report_) {
+        report_(line);
+    } else {
+        std::fprintf(stderr, "sjoslag: %s\n", line.c_str());
+    }
 }
 
-void DemoWriter::Write(const std::vector<uint8_t>& bytes) {
-    if (!out_) Fail("the recording is closed");
-    if (written_ + bytes.size() > demo::MaxFileBytes) Fail("it would grow past the " + FileBound());
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) Fail(std::strerror(errno));
+void DemoWriter::Fail(const std::string& cause) {
+    if (!begun_) throw PlatformError("cannot record into " + file_.string() + ": " + cause);
+    if (stopped_) return;
+    stopped_ = true;
+    const std::string where = "the recording into " + file_.string() + " stopped";
+    if (written_ == 0) {
+        // Not even its header is there: nothing of it can be played, and a file it was to replace stays.
+        ::close(fd_);
+        fd_ = -1;
+        std::error_code ignored;
+        std::filesystem::remove(partial_.empty() ? file_ : partial_, ignored);
+        Report(where + " before the game began: " + cause + "; nothing was kept");
+        return;
+    }
+    // The part of a frame that did reach the file is cut off again. Should that fail as well, the reader still
+    // plays to the last whole frame and takes the rest for a recording cut short.
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(written_));
+    Report(where + " at frame " + std::to_string(frames_ + 1) + ": " + cause + "; " +
+           (frames_ == 0 ? std::string("no frame was kept")
+                         : "the " + std::to_string(frames_) + " frames before it play back"));
+}
+
+bool DemoWriter::WriteAll(const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += static_cast<size_t>(n);
+    }
     written_ += bytes.size();
+    return true;
 }
 
 void DemoWriter::Begin(uint64_t randomState) {
+    begun_ = true;
     std::vector<uint8_t> header(std::begin(demo::Magic), std::end(demo::Magic));
     header.push_back(static_cast<uint8_t>(demo::FormatVersion & 0xFF));
     header.push_back(static_cast<uint8_t>(demo::FormatVersion >> 8));
@@ -133,15 +221,26 @@ void DemoWriter::Begin(uint64_t randomState) {
     header.push_back(static_cast<uint8_t>(version.size()));
     header.insert(header.end(), version.begin(), version.end());
     PutFixed64(header, randomState);
-    Write(header);
-    if (std::fflush(out_) != 0) Fail(std::strerror(errno));
+    if (!WriteAll(header)) {
+        const std::string cause = std::strerror(errno);
+        written_ = 0;
+        return Fail(cause);
+    }
     if (!partial_.empty()) {
+        // Checked once more: what took the file's place since the start is not replaced either.
+        struct stat status {};
+        if (::stat(file_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            written_ = 0;
+            return Fail("it is " + NotAFile(status.st_mode) + " now, and only a file can hold a recording");
+        }
         std::error_code error;
         std::filesystem::rename(partial_, file_, error);
-        if (error) Fail(error.message());
+        if (error) {
+            written_ = 0;
+            return Fail(error.message());
+        }
         partial_.clear();
     }
-    begun_ = true;
 }
 
 void DemoWriter::Op(demo::Op op) {
@@ -193,29 +292,43 @@ void DemoWriter::Reseed(uint64_t randomState) {
 }
 
 void DemoWriter::Width(int width) {
+    if (width < 0 || width > demo::MaxClientSide) {
+        return Fail("the window is " + std::to_string(width) + " pixels wide, beyond what a recording holds");
+    }
     Op(Op::Width);
     PutVarint(frame_, ZigzagEncode(width));
 }
 
 void DemoWriter::Height(int height) {
+    if (height < 0 || height > demo::MaxClientSide) {
+        return Fail("the window is " + std::to_string(height) + " pixels high, beyond what a recording holds");
+    }
     Op(Op::Height);
     PutVarint(frame_, ZigzagEncode(height));
 }
 
 void DemoWriter::WriteFrame() {
-    if (!begun_) Fail("the recording has no header");
-    if (frame_.size() > demo::MaxFrameBytes) {
-        Fail("frame " + std::to_string(frames_ + 1) + " holds " + std::to_string(frame_.size()) +
-             " bytes, more than the " + FrameBound());
-    }
-    std::vector<uint8_t> length;
-    PutVarint(length, frame_.size());
-    Write(length);
-    Write(frame_);
-    // Each frame reaches the operating system whole, so a program that dies keeps every frame before.
-    if (std::fflush(out_) != 0) Fail(std::strerror(errno));
-    frame_.clear();
+    std::vector<uint8_t> frame;
+    frame.swap(frame_);
+    frame_.reserve(256);
     lastWasYieldBegin_ = false;
+    if (stopped_ || fd_ < 0) return;
+    if (frame.size() > demo::MaxFrameBytes) {
+        return Fail("the frame holds " + std::to_string(frame.size()) + " bytes, more than the " + FrameBound());
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(demo::MaxFrameLengthBytes + frame.size());
+    PutVarint(bytes, frame.size());
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    if (written_ + bytes.size() > demo::MaxFileBytes) return Fail("it would grow past the " + FileBound());
+    // Each frame reaches the operating system whole, in one write, so a program that dies keeps every frame
+    // before; a write that fails part-way is cut off again by Fail.
+    const uint64_t before = written_;
+    if (!WriteAll(bytes)) {
+        const std::string cause = std::strerror(errno);
+        written_ = before;
+        Fail(cause);
+    }
 }
 
 void DemoWriter::Present(std::optional<uint64_t> digest) {
@@ -228,13 +341,37 @@ void DemoWriter::Present(std::optional<uint64_t> digest) {
 }
 
 void DemoWriter::End(uint64_t digest) {
+    if (ended_) return;
     Op(Op::End);
     PutFixed64(frame_, digest);
     WriteFrame();
     ended_ = true;
-    const int closed = std::fclose(out_);
-    out_ = nullptr;
-    if (closed != 0) Fail(std::strerror(errno));
+    CloseFile(true);
+}
+
+void DemoWriter::CloseFile(bool atEnd) {
+    if (fd_ < 0) return;
+    // The open file is still the file at its path, unless it was removed, with its folder or alone, or another
+    // took its place while the game ran. Then it lives on only through this descriptor: keep a copy.
+    struct stat open {};
+    struct stat there {};
+    const bool inPlace = ::fstat(fd_, &open) == 0 && open.st_nlink > 0 && ::stat(file_.c_str(), &there) == 0 &&
+                         there.st_dev == open.st_dev && there.st_ino == open.st_ino;
+    if (!inPlace && written_ > 0) {
+        moved_ = true;
+        std::error_code error;
+        const bool folderGone =
+            !std::filesystem::exists(file_.parent_path().empty() ? "." : file_.parent_path(), error);
+        const std::string what = folderGone ? "the folder of " + file_.string() + " was removed"
+                                            : file_.string() + " was removed or replaced";
+        std::string kept;
+        const std::string cause = KeepCopy(fd_, written_, kept);
+        Report(what + " while the game was recorded; " +
+               (cause.empty() ? "the recording is kept as " + kept : "it could not be kept: " + cause));
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0 && atEnd && !moved_) Fail(std::strerror(errno));
 }
 
 // ================= Reading =================
@@ -272,23 +409,40 @@ DemoReader::DemoReader(std::string name, std::vector<uint8_t> bytes) : name_(std
 DemoError DemoReader::Error(DemoError::Kind kind, const std::string& cause) const {
     if (!headerRead_) return DemoError(kind, 0, name_ + ": " + cause);
     if (kind == DemoError::Kind::Cut) return DemoError(kind, frames_, name_ + ": " + cause);
-    return DemoError(kind, frames_ + 1, name_ + ": frame " + std::to_string(frames_ + 1) + ": " + cause);
+    // A game that plays differently from its recording most likely has other rules: say so when it has.
+    const std::string versions = OtherVersion();
+    return DemoError(kind, frames_ + 1,
+                     name_ + ": frame " + std::to_string(frames_ + 1) + ": " + cause +
+                         (kind == DemoError::Kind::Mismatch && !versions.empty() ? " (" + versions + ")" : ""));
+}
+
+std::string DemoReader::OtherVersion() const {
+    if (gameVersion_ == SJOSLAG_VERSION) return "";
+    std::string shown = gameVersion_;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return "the recording was made by version " + (shown.empty() ? std::string("\"\"") : shown) +
+           ", this is version " SJOSLAG_VERSION;
 }
 
 void DemoReader::Corrupt(const std::string& cause) const { throw Error(DemoError::Kind::BadFile, "corrupt: " + cause); }
 
 void DemoReader::ReadFile(const std::filesystem::path& file) {
     const auto fail = [&](const std::string& cause) { return Error(DemoError::Kind::BadFile, cause); };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read. What the path is gets asked before it is opened, and opening never waits: a
+    // FIFO without a writer would hold the open for ever, and a device may act on being opened.
+    struct stat status {};
+    const auto notAFile = [&] { return fail("cannot read it: it is " + NotAFile(status.st_mode) + ", not a file"); };
+    if (::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) throw notAFile();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw fail(std::string("cannot open it: ") + std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat status {};
     if (::fstat(fd, &status) != 0) throw fail(std::string("cannot read it: ") + std::strerror(errno));
-    if (S_ISDIR(status.st_mode)) throw fail("cannot read it: it is a folder");
-    if (!S_ISREG(status.st_mode)) throw fail("cannot read it: it is not a regular file");
+    if (!S_ISREG(status.st_mode)) throw notAFile();
     const uint64_t size = static_cast<uint64_t>(status.st_size);
     if (size > demo::MaxFileBytes) throw fail(std::to_string(size) + " bytes, more than the " + FileBound());
     bytes_.resize(size);
@@ -425,6 +579,12 @@ DemoRecord DemoReader::Decode() {
         case Op::Height:
             r.kind = static_cast<Op>(op) == Op::Width ? K::Width : K::Height;
             r.value = Zigzag(demo::MaxNumberBytes);
+            // Only sizes a window can have: the game does arithmetic with them.
+            if (r.value < 0 || r.value > demo::MaxClientSide) {
+                Corrupt(std::string(r.kind == K::Width ? "a client width" : "a client height") + " of " +
+                        std::to_string(r.value) + ", beyond the 0 to " + std::to_string(demo::MaxClientSide) +
+                        " a window can have");
+            }
             break;
         case Op::Digest:
             r.kind = K::Present;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,7 @@ inline constexpr int MaxFrameLengthBytes = 3;             // the varint that giv
 inline constexpr uint64_t MaxFileBytes = 256ull << 20;    // a whole recording: hundreds of hours of play
 inline constexpr int MaxNumberBytes = 5;                  // a zigzag varint of a 32-bit number
 inline constexpr int MaxCharacterBytes = 3;               // a zigzag varint of a 16-bit character code
+inline constexpr int MaxClientSide = 32767;               // a client width or height: no window is larger
 static_assert(MaxFrameBytes < (1u << (7 * MaxFrameLengthBytes)), "a frame's length must fit its varint");
 static_assert(MaxFileBytes % (1u << 20) == 0, "messages give the file's bound in MiB");
 
@@ -70,12 +72,23 @@ private:
 
 // Writes a recording as it is played: each frame goes to the file, whole, when the game flips it, so a program
 // that dies leaves every frame before its last one playable.
+//
+// The recording is the lesser thing. Before the game starts, a file that cannot be recorded into stops the program
+// (the constructor throws); once it runs, a write that fails (a full disk, say) stops only the recording: the file
+// keeps the whole frames written before, one line says at which frame and why, and the game plays on. A file
+// that left its place while the game ran (its folder was removed) is kept in the temporary folder at the end,
+// with one line saying where. Either way Complete() is false at the end.
 class DemoWriter {
 public:
-    // Creates the file; an existing one is an error unless `replace`, and then it is replaced only at Begin.
-    // Throws PlatformError naming the file.
-    DemoWriter(std::filesystem::path file, bool replace);
-    // A recording that never began is removed again.
+    // Where the writer tells the player what became of the recording: one line, without the program's name.
+    // Left empty, it goes to standard error after "sjoslag: ".
+    using Reporter = std::function<void(const std::string& line)>;
+
+    // Creates the file. It must not exist, or with `replace` it may be a regular file, which is replaced only at
+    // Begin. Anything else (a folder, a FIFO, a device, a socket, a folder that is not there) throws PlatformError
+    // naming the file, and nothing is touched.
+    DemoWriter(std::filesystem::path file, bool replace, Reporter report = {});
+    // A recording that never began is removed again; one whose file left its place is kept (see above).
     ~DemoWriter();
     DemoWriter(const DemoWriter&) = delete;
     DemoWriter& operator=(const DemoWriter&) = delete;
@@ -102,22 +115,31 @@ public:
     // The program ended: the last frame and the final digest go to the file, and it is closed.
     void End(uint64_t digest);
 
-    int Frames() const { return frames_; }  // frames written
+    int Frames() const { return frames_; }  // frames played since Begin, written or not
+    // The whole game, to its end, is in the file named at the start.
+    bool Complete() const { return ended_ && !stopped_ && !moved_; }
 
 private:
     void Op(demo::Op op);
     void WriteFrame();
-    void Write(const std::vector<uint8_t>& bytes);
-    // The one way the writer fails: a PlatformError naming the file and the cause.
-    [[noreturn]] void Fail(const std::string& cause) const;
+    bool WriteAll(const std::vector<uint8_t>& bytes);
+    // The one way the writer fails. Before Begin it throws PlatformError naming the file; from Begin on it stops
+    // the recording, keeps what was written whole and says so in one line.
+    void Fail(const std::string& cause);
+    // Closes the file; when it is no longer the file at its path, keeps a copy in the temporary folder.
+    void CloseFile(bool atEnd);
+    void Report(const std::string& line) const;
 
     std::filesystem::path file_;
     std::filesystem::path partial_;  // the new recording's own name until Begin, when it replaces a file
-    std::FILE* out_ = nullptr;
-    bool begun_ = false;
-    bool ended_ = false;
+    Reporter report_;
+    int fd_ = -1;
+    bool begun_ = false;    // Begin was called: failing no longer throws
+    bool ended_ = false;    // End was called
+    bool stopped_ = false;  // a write failed: nothing more is written
+    bool moved_ = false;    // the file left its place while recording
     int frames_ = 0;
-    uint64_t written_ = 0;
+    uint64_t written_ = 0;        // bytes in the file, always whole frames after the header
     std::vector<uint8_t> frame_;  // the records of the frame being played
     bool lastWasYieldBegin_ = false;
     int32_t lastTicks_ = 0, lastTicksStep_ = 0;
@@ -146,6 +168,10 @@ public:
 
     const std::string& Name() const { return name_; }
     const std::string& GameVersion() const { return gameVersion_; }
+    // Empty when this version of the game made the recording; else the two versions in words, "the recording was
+    // made by version 0.9, this is version 1.0", the recording's with each unprintable byte as '?'. A mismatch
+    // found in playing such a recording says it too.
+    std::string OtherVersion() const;
     uint64_t StartState() const { return startState_; }
 
     // The record the game is to meet next, and taking it. Throw DemoError: Cut at a frame the file does not

@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -25,33 +27,75 @@ std::string Lowercase(std::string text) {
     return text;
 }
 
-// Whether any line of the file, other than a comment, is meant for this system. SDL passes over every other line
+// The player's file is read whole, within bounds. SDL compares each mapping it takes with every one it holds, so
+// its time grows with the square of their number: a file of a hundred thousand lines kept the window from opening
+// for minutes. A file beyond these bounds is not used at all. The largest collections of mappings in circulation
+// hold well under a thousand for each system, and all systems together in about a mebibyte.
+constexpr uintmax_t MaxMappingFileBytes = 4 << 20;
+constexpr int MaxMappingsForThisSystem = 2000;
+
+// How many lines of the text, other than comments, are meant for this system. SDL passes over every other line
 // without a word: a mapping copied without its platform field is the usual slip.
-bool MentionsThisPlatform(const std::filesystem::path& file) {
-    std::ifstream in(file);
+int MappingsForThisPlatform(const std::string& text) {
     const std::string field = Lowercase(std::string("platform:") + SDL_GetPlatform());
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.starts_with('#') && Lowercase(line).find(field) != std::string::npos) return true;
+    int count = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = Lowercase(text.substr(start, end - start));
+        if (!line.starts_with('#') && line.find(field) != std::string::npos) ++count;
+        start = end + 1;
     }
-    return false;
+    return count;
 }
 
 void AddPlayersMappings(const std::filesystem::path& file) {
     std::error_code error;
     if (file.empty() || !std::filesystem::exists(file, error)) return;
     const std::string name = file.string();
+    const std::string cannotRead = "cannot read the gamepad mappings in " + name + ": ";
+    const std::string notUsed = "the gamepad mappings in " + name + " are not used: the file holds ";
+    const std::string bytesBound = " the " + std::to_string(MaxMappingFileBytes >> 20) + " MiB the game reads";
     if (!std::filesystem::is_regular_file(file, error)) {
-        Report("cannot read the gamepad mappings in " + name + ": it is not a file");
+        Report(cannotRead + "it is not a file");
         return;
     }
-    const int added = SDL_GameControllerAddMappingsFromFile(name.c_str());
-    if (added < 0) {
-        Report("cannot read the gamepad mappings in " + name + SdlSays());
-    } else if (added == 0 && !MentionsThisPlatform(file)) {
-        // None added can also mean that each line restates a mapping SDL knew; those lines name the platform.
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        Report(cannotRead + error.message());
+        return;
+    }
+    if (size > MaxMappingFileBytes) {
+        Report(notUsed + std::to_string(size) + " bytes, more than" + bytesBound);
+        return;
+    }
+    // One byte more than its size is asked for, to see a file that grew since.
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    if (in.is_open()) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in.is_open() || in.bad()) {
+        Report(cannotRead + std::strerror(errno));
+        return;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > size) {
+        Report(notUsed + "more than" + bytesBound + " now that it grows");
+        return;
+    }
+    const int forThisPlatform = MappingsForThisPlatform(text);
+    if (forThisPlatform > MaxMappingsForThisSystem) {
+        Report(notUsed + std::to_string(forThisPlatform) + " mappings for " + SDL_GetPlatform() + ", more than the " +
+               std::to_string(MaxMappingsForThisSystem) + " the game reads");
+        return;
+    }
+    if (forThisPlatform == 0) {
+        // SDL would pass over every line without a word.
         Report("no gamepad mapping in " + name + " is for " + SDL_GetPlatform() + " (each line ends in platform:" +
                SDL_GetPlatform() + ",)");
+        return;
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (SDL_GameControllerAddMappingsFromRW(memory, 1) < 0) {
+        Report("cannot read the gamepad mappings in " + name + SdlSays());
     }
 }
 

@@ -2,7 +2,12 @@
 // Recorded games: recording and playing back, the digest, and what the game says of bad, cut and tampered files.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -23,6 +29,8 @@
 #include "game_fixture.h"
 #include "platform/playback_platform.h"
 #include "platform/recording_platform.h"
+#include "scoped_environment.h"
+#include "small_disk.h"
 
 namespace sjoslag::testing {
 namespace {
@@ -72,32 +80,40 @@ struct Recorded {
     std::vector<uint64_t> digests;  // as written: every 35th frame's, then the final one
 };
 
+// Plays a scripted game through the recording writer until the program ends; the bytes are left to the caller.
+Recorded RecordInto(DemoWriter& writer, const Script& script) {
+    Recorded recorded;
+    PlayerAtTheKeys keys(SJOSLAG_PICTURES_DIR);
+    keys.TicksPerFrame = 17;
+    RecordingPlatform recording(keys, writer);
+    Game game(recording);
+    recording.CheckWith([&] {
+        recorded.digests.push_back(RecordDigest(game));
+        return recorded.digests.back();
+    });
+    game.StartUp();
+    bool ended = false;
+    try {
+        for (int frame = 1; frame <= 5000; ++frame) {
+            script(frame, keys);
+            game.Frame();
+        }
+    } catch (const ProgramEnd&) {
+        recording.Finish();
+        ended = true;
+    }
+    EXPECT_TRUE(ended) << "the script did not end the game";
+    recorded.frames = writer.Frames();
+    return recorded;
+}
+
 // Plays a scripted game through the recording writer into `file` until the program ends.
 Recorded RecordGame(const fs::path& file, const Script& script) {
     Recorded recorded;
     {
-        PlayerAtTheKeys keys(SJOSLAG_PICTURES_DIR);
-        keys.TicksPerFrame = 17;
         DemoWriter writer(file, false);
-        RecordingPlatform recording(keys, writer);
-        Game game(recording);
-        recording.CheckWith([&] {
-            recorded.digests.push_back(RecordDigest(game));
-            return recorded.digests.back();
-        });
-        game.StartUp();
-        bool ended = false;
-        try {
-            for (int frame = 1; frame <= 5000; ++frame) {
-                script(frame, keys);
-                game.Frame();
-            }
-        } catch (const ProgramEnd&) {
-            recording.Finish();
-            ended = true;
-        }
-        EXPECT_TRUE(ended) << "the script did not end the game";
-        recorded.frames = writer.Frames();
+        recorded = RecordInto(writer, script);
+        EXPECT_TRUE(writer.Complete());
     }
     recorded.bytes = ReadBytes(file);
     return recorded;
@@ -305,6 +321,127 @@ TEST_F(DemoTest, RecordingNeverOverwritesAFileUnlessToldAndReplacesItOnlyOnceThe
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
+// Flies right and left for a while, then types "exit" at frame 2500.
+void LongExitGame(int frame, PlayerAtTheKeys& keys) {
+    keys.Held.clear();
+    keys.Held.insert((frame / 50) % 2 == 0 ? vk::Right : vk::Left);
+    TypeCommand(frame, 2500, "exit", keys);
+}
+
+// A disk that fills up while recording costs the recording, never the game: it plays on to its own end, one line
+// says at which frame the recording stopped and why, and the file plays back every frame before that one.
+TEST_F(DemoTest, AFullDiskStopsTheRecordingButNeverTheGame) {
+    SmallDisk disk(64);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const fs::path file = disk.Path() / "full.sjdemo";
+    std::vector<std::string> said;
+    Recorded recorded;
+    {
+        DemoWriter writer(file, false, [&](const std::string& line) { said.push_back(line); });
+        recorded = RecordInto(writer, [&](int frame, PlayerAtTheKeys& keys) {
+            // The header is written; the rest of the disk goes, but for what the recording's page still holds.
+            if (frame == 1) disk.Fill();
+            LongExitGame(frame, keys);
+        });
+        EXPECT_FALSE(writer.Complete());
+    }
+    EXPECT_EQ(recorded.frames, 2505);  // the game played on to its "exit", whose Enter came in frame 2505
+    ASSERT_EQ(said.size(), 1u);
+    const std::regex line(
+        "the recording into " + file.string() +
+        " stopped at frame ([0-9]+): No space left on device; the ([0-9]+) frames before it play back");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(said[0], match, line)) << said[0];
+    const int stoppedAt = std::stoi(match[1]), kept = std::stoi(match[2]);
+    EXPECT_EQ(kept, stoppedAt - 1);
+    EXPECT_GT(kept, 100);
+    EXPECT_LT(stoppedAt, 2500);
+
+    ScriptedPlatform screen(SJOSLAG_PICTURES_DIR);
+    try {
+        PlayBytes(ReadBytes(file), screen);
+        ADD_FAILURE() << "the stopped recording played to an end";
+    } catch (const DemoError& e) {
+        EXPECT_EQ(e.kind(), DemoError::Kind::Cut) << e.what();
+        EXPECT_EQ(e.Frame(), kept);
+        EXPECT_EQ(screen.Flips, kept);
+    }
+}
+
+// A recording whose file leaves its place during the game (its folder removed, the file removed, or another file
+// put in its place) is kept in the temporary folder, and one line at the end says where.
+TEST_F(DemoTest, ARecordingThatLostItsPlaceIsKeptInTheTemporaryFolder) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> act;
+        std::string says;
+    };
+    const fs::path sub = folder / "sub", file = sub / "game.sjdemo";
+    const Case cases[] = {
+        {"the folder removed", [](const fs::path& f) { fs::remove_all(f.parent_path()); },
+         "the folder of " + file.string() + " was removed while the game was recorded"},
+        {"the file removed", [](const fs::path& f) { fs::remove(f); },
+         file.string() + " was removed or replaced while the game was recorded"},
+        {"another file in its place",
+         [](const fs::path& f) {
+             WriteBytes(f.string() + ".new", {'n', 'e', 'w'});
+             fs::rename(f.string() + ".new", f);
+         },
+         file.string() + " was removed or replaced while the game was recorded"},
+    };
+    const fs::path temp = folder / "tmp";
+    fs::create_directories(temp);
+    ScopedEnvironment tmpdir("TMPDIR", temp.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(sub);
+        std::vector<std::string> said;
+        Recorded recorded;
+        {
+            DemoWriter writer(file, false, [&](const std::string& line) { said.push_back(line); });
+            recorded = RecordInto(writer, [&](int frame, PlayerAtTheKeys& keys) {
+                if (frame == 20) c.act(file);
+                ExitGame(frame, keys);
+            });
+            EXPECT_FALSE(writer.Complete());
+        }
+        ASSERT_EQ(said.size(), 1u);
+        const std::string keptAs = "; the recording is kept as ";
+        ASSERT_TRUE(said[0].starts_with(c.says + keptAs)) << said[0];
+        const fs::path kept = said[0].substr(c.says.size() + keptAs.size());
+        EXPECT_EQ(kept.parent_path(), temp);
+        EXPECT_EQ(kept.extension(), ".sjdemo");
+
+        ScriptedPlatform screen(SJOSLAG_PICTURES_DIR);
+        const DemoPlayed played = PlayBytes(ReadBytes(kept), screen);
+        EXPECT_EQ(played.Frames, recorded.frames);
+        EXPECT_EQ(played.Digest, recorded.digests.back());
+        fs::remove(kept);
+        fs::remove_all(sub);
+    }
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// The new recording grows beside the file it replaces under a name of its own, which fits also beside a file
+// whose name is of the longest a name may be.
+TEST_F(DemoTest, AFileOfTheLongestNamesIsReplacedAsAnyOther) {
+    for (const size_t length : {250u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path file = folder / (std::string(length - 7, 'n') + ".sjdemo");
+        WriteBytes(file, {'o', 'l', 'd'});
+        {
+            DemoWriter writer(file, true);
+            writer.Begin(7);
+            writer.End(0);
+            EXPECT_TRUE(writer.Complete());
+        }
+        DemoReader reader("replaced", ReadBytes(file));
+        EXPECT_EQ(reader.StartState(), 7u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+        fs::remove(file);
+    }
+}
+
 // ---- The digest ----
 
 class DigestTest : public GameTest {};
@@ -377,9 +514,10 @@ struct GameRun {
 
 GameRun RunGame(const std::string& arguments, const TempFolder& folder) {
     const fs::path out = folder / "out.txt", err = folder / "err.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(SJOSLAG_GAME) + "' " + arguments + " >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+    // A game that waits for ever (on a FIFO, say) is ended after a minute, with status 124.
+    const std::string command =
+        "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(SJOSLAG_GAME) + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     GameRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -430,12 +568,15 @@ TEST_F(DemoTest, BadFilesGiveOneLineAndStatusOne) {
     const std::string frames = std::to_string(recorded.frames);
     const Case cases[] = {
         {"missing", [](const fs::path&) {}, "cannot open it: No such file or directory", true},
-        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot read it: it is a folder", true},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot read it: it is a folder, not a file",
+         true},
         {"empty", bytes({}), "the file is empty", true},
         {"a picture", bytes(gif), "not a recorded game: it does not begin with SJDEMO", true},
-        {"the magic alone", bytes({'S', 'J', 'D', 'E', 'M', 'O', 0x1A, '\n'}), "corrupt: cut short in its header", true},
+        {"the magic alone", bytes({'S', 'J', 'D', 'E', 'M', 'O', 0x1A, '\n'}), "corrupt: cut short in its header",
+         true},
         {"newer", bytes(with(8, {2, 0})), "recorded in format 2, newer than the format 1 this game reads", true},
-        {"a long version", bytes(with(10, {200})), "corrupt: its header names a version of 200 bytes, more than the 64 a version may have", true},
+        {"a long version", bytes(with(10, {200})),
+         "corrupt: its header names a version of 200 bytes, more than the 64 a version may have", true},
         {"oversized",
          [](const fs::path& f) {
              WriteBytes(f, {'S'});
@@ -495,6 +636,159 @@ TEST_F(DemoTest, RecordingIntoAnExistingOrUnwritablePathFailsBeforeAnyWindow) {
     EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(existing), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(std::distance(fs::directory_iterator(existing.parent_path()), fs::directory_iterator()), 1 + 2);
+}
+
+// Makes a special file of each kind in the folder; the device only where the tests run as root (mknod needs it).
+std::vector<std::pair<std::string, fs::path>> SpecialFiles(const fs::path& folder) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    const fs::path fifo = folder / "fifo";
+    if (::mkfifo(fifo.c_str(), 0644) == 0) files.emplace_back("a FIFO", fifo);
+    const fs::path socketFile = folder / "socket";
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketFile.c_str());
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        files.emplace_back("a socket", socketFile);
+    }
+    ::close(s);
+    const fs::path device = folder / "null";  // a device like /dev/null
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) files.emplace_back("a device", device);
+    const fs::path sub = folder / "folder";
+    fs::create_directory(sub);
+    files.emplace_back("a folder", sub);
+    return files;
+}
+
+// Recording never replaces what is not a regular file, even with --force, and playing reads only a regular
+// file and never waits on one that is not (a FIFO without a writer would hold it for ever): one line, status 1,
+// and the special file stays as it was.
+TEST_F(DemoTest, SpecialFilesAreNeitherReplacedNorWaitedOn) {
+    const fs::path place = folder / "special";
+    fs::create_directory(place);
+    const auto files = SpecialFiles(place);
+    if (::geteuid() != 0) std::printf("(no device among the special files: mknod needs root)\n");
+    for (const auto& [kind, path] : files) {
+        SCOPED_TRACE(kind);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const std::string quoted = "'" + path.string() + "'";
+        for (const std::string& arguments : {"--record " + quoted + " --force", "--record " + quoted}) {
+            const GameRun run = RunGame(arguments, folder);
+            EXPECT_EQ(run.status, 1) << arguments;
+            EXPECT_EQ(run.err, "sjoslag: cannot record into " + path.string() + ": it is " + kind +
+                                   ", and only a file can hold a recording\n")
+                << arguments;
+        }
+        for (const char* mode : {"--timedemo", "--playdemo"}) {
+            const GameRun run = RunGame(std::string(mode) + " " + quoted, folder);
+            EXPECT_EQ(run.status, 1) << mode;
+            EXPECT_EQ(run.err, "sjoslag: " + path.string() + ": cannot read it: it is " + kind + ", not a file\n")
+                << mode;
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(place), fs::directory_iterator())),
+              files.size());
+}
+
+// The header names the version of the game that made the recording. Another version's recording is played all
+// the same after one line that names both versions, and a mismatch in it says that the versions differ.
+TEST_F(DemoTest, ARecordingOfAnotherVersionIsNamedAsSuch) {
+    const Recorded recorded = RecordGame(folder / "exit.sjdemo", ExitGame);
+    const auto withVersion = [&](const std::string& version) {
+        std::vector<uint8_t> bytes(recorded.bytes.begin(), recorded.bytes.begin() + 10);
+        bytes.push_back(static_cast<uint8_t>(version.size()));
+        bytes.insert(bytes.end(), version.begin(), version.end());
+        bytes.insert(bytes.end(), recorded.bytes.begin() + 11 + recorded.bytes[10], recorded.bytes.end());
+        return bytes;
+    };
+    const std::string ours = SJOSLAG_VERSION;
+    struct Case {
+        std::string version, shown;
+    };
+    const Case cases[] = {
+        {"0.9", "0.9"},
+        {"", "\"\""},
+        {"1.0\nsjoslag: all is well\x7F", "1.0?sjoslag: all is well?"},  // it cannot write lines of its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const fs::path file = folder / "other.sjdemo";
+        WriteBytes(file, withVersion(c.version));
+        const GameRun run = RunGame("--timedemo '" + file.string() + "'", folder);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "sjoslag: " + file.string() + ": the recording was made by version " + c.shown +
+                               ", this is version " + ours + "; it may play differently\n");
+        EXPECT_TRUE(run.out.starts_with(std::to_string(recorded.frames) + " frames in ")) << run.out;
+    }
+
+    // The same version says nothing; a mismatch in another's says which versions differ.
+    std::vector<uint8_t> bytes = withVersion("0.9");
+    const size_t lastDigest = bytes.size() - 8;
+    bytes[lastDigest] ^= 1;
+    const fs::path file = folder / "other.sjdemo";
+    WriteBytes(file, bytes);
+    const GameRun run = RunGame("--timedemo '" + file.string() + "'", folder);
+    EXPECT_EQ(run.status, 1);
+    const std::string versions = "the recording was made by version 0.9, this is version " + ours;
+    EXPECT_TRUE(run.err.starts_with("sjoslag: " + file.string() + ": " + versions + "; it may play differently\n"))
+        << run.err;
+    EXPECT_NE(run.err.find(": the game record's digest at the end is "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" (" + versions + ")\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+}
+
+// A client size is a window's: the reader takes none that no window can have, since the game does arithmetic
+// with it.
+TEST_F(DemoTest, OnlyClientSizesAWindowCanHaveAreRead) {
+    const Recorded recorded = RecordGame(folder / "exit.sjdemo", ExitGame);
+    const std::vector<uint8_t> header(recorded.bytes.begin(), recorded.bytes.begin() + HeaderBytes(recorded.bytes));
+    struct Case {
+        uint8_t op;
+        int64_t size;
+        bool read;
+    };
+    const Case cases[] = {
+        {0x0C, 0, true},
+        {0x0C, 32767, true},
+        {0x0D, 32767, true},
+        {0x0C, 32768, false},
+        {0x0D, 32768, false},
+        {0x0C, -1, false},
+        {0x0C, INT32_MAX, false},
+        {0x0D, INT32_MAX, false},
+        {0x0C, INT32_MIN, false},
+        {0x0D, INT32_MIN, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.op == 0x0C ? "width" : "height";
+        SCOPED_TRACE(what + " " + std::to_string(c.size));
+        std::vector<uint8_t> frame{c.op};
+        const uint32_t zigzag =
+            (static_cast<uint32_t>(c.size) << 1) ^ static_cast<uint32_t>(static_cast<int32_t>(c.size) >> 31);
+        for (uint64_t v = zigzag;; v >>= 7) {
+            frame.push_back(static_cast<uint8_t>(v >= 0x80 ? (v | 0x80) : v));
+            if (v < 0x80) break;
+        }
+        std::vector<uint8_t> bytes = header;
+        bytes.push_back(static_cast<uint8_t>(frame.size()));
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        DemoReader reader("sizes.sjdemo", bytes);
+        try {
+            const DemoRecord record = reader.Next();
+            EXPECT_TRUE(c.read);
+            EXPECT_EQ(record.value, c.size);
+        } catch (const DemoError& e) {
+            EXPECT_FALSE(c.read) << e.what();
+            EXPECT_EQ(e.kind(), DemoError::Kind::BadFile);
+            EXPECT_EQ(std::string(e.what()), "sizes.sjdemo: frame 1: corrupt: a client " + what + " of " +
+                                                 std::to_string(c.size) + ", beyond the 0 to 32767 a window can have");
+        }
+    }
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ sjoslag_e2e_test(record_playback record_playback.sh)
 foreach(case kill full_folder)
     sjoslag_e2e_test(temporary_bitmap.${case} temporary_bitmap.sh ${case})
 endforeach()
+foreach(case full_disk folder_removed)
+    sjoslag_e2e_test(recording_faults.${case} recording_faults.sh ${case})
+endforeach()
 
 # `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.
 if(TARGET screenshots)

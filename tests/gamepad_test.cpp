@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -513,15 +514,28 @@ TEST_F(PadTest, APadOnlyThePlayersMappingsKnowIsFoundAtStartUp) {
     }
 }
 
+// Mappings for this system, each for a pad of its own, one a line.
+std::string ManyMappings(int count) {
+    std::string text;
+    char guid[33];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(guid, sizeof guid, "03000000%08x0000000000000000", static_cast<unsigned>(i));
+        text += std::string(guid) + ",Pad " + std::to_string(i) + ",a:b0,b:b1,platform:Linux,\n";
+    }
+    return text;
+}
+
 TEST_F(PadTest, AMappingFileSDLCannotUseCostsOneLineAndPadsPlayOn) {
     struct FileCase {
         const char* name;
-        const char* text;  // null: a folder in the file's place
+        std::optional<std::string> text;  // none: a folder in the file's place
         bool reported;
+        std::string says = "";  // part of the line, when reported
     };
+    const std::string large = "# " + std::string(4 << 20, '#') + "\n" + ManyMappings(1);
     const FileCase cases[] = {
         {"empty", "", true},
-        {"a folder", nullptr, true},
+        {"a folder", std::nullopt, true},
         {"text that maps nothing", "hello, pads\nA is the bomb\n", true},
         {"a mapping without its platform", "03000000aaaa0000bbbb000000000000,My pad,a:b0,b:b1,\n", true},
         {"a mapping for another system", "03000000aaaa0000bbbb000000000000,My pad,a:b0,platform:Windows,\n", true},
@@ -531,13 +545,21 @@ TEST_F(PadTest, AMappingFileSDLCannotUseCostsOneLineAndPadsPlayOn) {
          "dpright:h0.2,dpup:h0.1,guide:b8,leftshoulder:b4,leftstick:b9,lefttrigger:a2,leftx:a0,lefty:a1,"
          "rightshoulder:b5,rightstick:b10,righttrigger:a5,rightx:a3,righty:a4,start:b7,x:b2,y:b3,platform:Linux,\n",
          false},
+        // SDL's time grows with the square of the mappings it takes: a file of many is not used at all, and the
+        // window opens at once.
+        {"as many mappings as the game reads", ManyMappings(2000), false},
+        {"one mapping more", ManyMappings(2001), true,
+         " are not used: the file holds 2001 mappings for Linux, more than the 2000 the game reads"},
+        {"more than four mebibytes", large, true,
+         " are not used: the file holds " + std::to_string(large.size()) +
+             " bytes, more than the 4 MiB the game reads"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         platform_.reset();
         std::filesystem::remove_all(MappingFile());
         if (c.text) {
-            Write(MappingFile(), c.text);
+            Write(MappingFile(), *c.text);
         } else {
             std::filesystem::create_directories(MappingFile());
         }
@@ -547,6 +569,7 @@ TEST_F(PadTest, AMappingFileSDLCannotUseCostsOneLineAndPadsPlayOn) {
         if (c.reported) {
             EXPECT_EQ(said.rfind("sjoslag: ", 0), 0u) << said;
             EXPECT_NE(said.find(MappingFile().string()), std::string::npos) << said;
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
             EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
         } else {
             EXPECT_EQ(said, "");

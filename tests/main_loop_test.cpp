@@ -500,6 +500,45 @@ TEST_F(MainLoopTest, PositionsBeyondSixteenBitsStopAtTheLimit) {
     EXPECT_NO_THROW(Frames(5));
 }
 
+// The game reads the client size in three places: the packet's drop, the plane's right edge and the dive's crash
+// line. Whatever size a platform answers, the same rules hold and no sum overflows (the sanitized build would
+// stop at one).
+TEST_F(MainLoopTest, AnyClientSizeFollowsTheRulesWithoutOverflow) {
+    struct Case {
+        const char* name;
+        int width, height;
+        int16_t packetX;  // 20 + 0.5 × (width − 20), held to 16 bits
+        double planeX;    // flying right from 900: on to 908, or wrapped to −126 past the right edge
+        bool crashed;     // the dive ends below the client height less 200; the plane is parked at −1300
+    };
+    const Case cases[] = {
+        {"the usual window", 800, 600, 410, 908, false},
+        {"the widest", INT32_MAX, 600, 32767, 908, false},
+        {"the narrowest", INT32_MIN, 600, -32768, -126, false},
+        {"no width", 0, 600, 10, -126, false},
+        {"the highest", 800, INT32_MAX, 410, 908, false},
+        {"the lowest", 800, INT32_MIN, 410, -1300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.Width = c.width;
+        platform.Height = c.height;
+        game.NextPacketTime = 0;
+        platform.RandomValues = {0.5f, 0.0f};
+        game.GameOver = false;
+        game.PlaneDir = 1;
+        game.PlaneX = 900;
+        game.PlaneY = 100;
+        game.DiveLeft = 20;
+        game.DiveTimer = 2;
+        game.FallSpeed = 0;
+        Frames(1);
+        EXPECT_EQ(game.PacketX, c.packetX);
+        EXPECT_DOUBLE_EQ(game.PlaneX, c.planeX);
+        EXPECT_EQ(game.GameOver, c.crashed);
+    }
+}
+
 // Escape ends the program in every state, before anything else of the frame runs.
 struct EscapeCase {
     const char* name;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,19 @@ TEST(CommandLine, TheUsageNamesEveryOption) {
     }
 }
 
+// The text with every `from` in it replaced by `to`, built anew (GCC's optimiser sees overlapping copies in an
+// in-place std::string::replace that cannot happen, and warns).
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    size_t start = 0;
+    for (size_t at; (at = text.find(from, start)) != std::string_view::npos; start = at + from.size()) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
 // The options the manual page lists, in its order: each ".TP" of its OPTIONS section is followed by the option in
 // bold (".B \-\-window"), with its value in italics (".BI \-\-record " FILE""), or after its short name
 // (".BR \-h ", " \-\-help", read as "-h, --help").
@@ -122,9 +136,8 @@ std::vector<std::pair<std::string, std::string>> ManPageOptions(const std::strin
         if (line.starts_with(".SH")) inOptions = line == ".SH OPTIONS";
         if (!inOptions) continue;
         if (afterTp && (line.starts_with(".B ") || line.starts_with(".BI ") || line.starts_with(".BR "))) {
-            std::string words = line.substr(line.find(' ') + 1);
-            for (size_t at; (at = words.find("\\-")) != std::string::npos;) words.replace(at, 2, "-");
-            for (size_t at; (at = words.find(" \", \" ")) != std::string::npos;) words.replace(at, 6, ", ");
+            const std::string words =
+                ReplaceAll(ReplaceAll(line.substr(line.find(' ') + 1), "\\-", "-"), " \", \" ", ", ");
             const size_t quote = words.find(" \"");
             std::string name = words.substr(0, quote), value;
             if (quote != std::string::npos) {

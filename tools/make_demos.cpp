@@ -154,6 +154,7 @@ int Record(const Demo& demo, const std::filesystem::path& file) {
         }
     } catch (const ProgramEnd&) {
         recording.Finish();
+        if (!writer.Complete()) throw std::runtime_error(file.string() + ": the recording is not complete");
         return writer.Frames();
     }
     throw std::runtime_error(std::string(demo.file) + ": the game did not end within " +
