@@ -1,13 +1,31 @@
 // SPDX-License-Identifier: MIT
-// The frame pacer: a schedule of frame times 1/60 s apart, kept by sleeping.
+// The frame pacer: a schedule of update times 1/rate apart, kept by sleeping or by the display's refresh.
 #include "platform/pacer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace sjoslag {
 
-FramePacer::FramePacer(Clock nowNanoseconds, Sleeper sleepNanoseconds)
-    : now_(std::move(nowNanoseconds)), sleep_(std::move(sleepNanoseconds)) {}
+FramePacer::FramePacer(Clock nowNanoseconds, Sleeper sleepNanoseconds, double updatesPerSecond)
+    : now_(std::move(nowNanoseconds)), sleep_(std::move(sleepNanoseconds)), rate_(FramesPerSecond) {
+    SetRate(updatesPerSecond);
+}
+
+void FramePacer::SetRate(double updatesPerSecond) {
+    const double rate = std::isnan(updatesPerSecond) ? FramesPerSecond : std::clamp(updatesPerSecond, 1.0, 1000.0);
+    if (rate == rate_) return;
+    rate_ = rate;
+    if (started_) StartSchedule(lastReturn_);
+}
+
+int64_t FramePacer::UpdateNanoseconds() const { return Due(1) - Due(0); }
+
+int64_t FramePacer::Due(int64_t frames) const {
+    // Counting updates from the start of the schedule keeps the exact rate without rounding drift.
+    return scheduleStart_ + std::llround(static_cast<double>(frames) * SecondNanoseconds / rate_);
+}
 
 void FramePacer::StartSchedule(int64_t now) {
     scheduleStart_ = now;
@@ -22,21 +40,32 @@ void FramePacer::WaitForNextFrame(bool vsyncPaces) {
         StartSchedule(now);
         return;
     }
-    // The present waited for the display's refresh: that is the frame's time, and the schedule follows it.
-    if (vsyncPaces && now - lastReturn_ >= VsyncWaitNanoseconds) {
+    const int64_t period = UpdateNanoseconds();
+    const int64_t sinceLast = now - lastReturn_;
+    if (sinceLast < 0) {
+        // The clock stepped backwards: a new schedule from here, as after a stall, never a wait as long as the step.
         StartSchedule(now);
         return;
     }
-    // Counting frames from the start of the schedule keeps the exact 1/60 s without rounding drift.
+    // The present waited for the display's refresh: that is the update's time, and the schedule follows it. A
+    // refresh that comes back a little early or late is still the clock; one skipped shows as a late update.
+    if (vsyncPaces && sinceLast >= period / 2) {
+        if (sinceLast >= period + period / 2) ++late_;
+        StartSchedule(now);
+        return;
+    }
     ++framesDue_;
-    const int64_t due = scheduleStart_ + framesDue_ * SecondNanoseconds / FramesPerSecond;
-    if (now - due > FrameNanoseconds) {
-        // More than a frame late (a stall, a dragged window): the missed frames are gone, not made up.
+    const int64_t due = Due(framesDue_);
+    if (now - due > period || due - now > period) {
+        // More than an update late (a stall, a dragged window), or a wait longer than an update (the clock went
+        // back while the pacer slept): the missed time is gone, neither made up nor waited out.
+        ++late_;
         StartSchedule(now);
         return;
     }
+    if (now - due >= period / 2) ++late_;
     if (now < due) {
-        // One sleep for the whole wait; oversleeping a little is absorbed by the next frame's schedule.
+        // One sleep for the whole wait; oversleeping a little is absorbed by the next update's schedule.
         sleep_(due - now);
         lastReturn_ = now_();
     } else {
