@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Tests of presenting only what changed: the band finder, the taps of each way of scaling, and scaling a band at a
-// time giving, pixel for pixel, what scaling the whole picture gives.
+// Tests of presenting only what changed: the band finder, the taps of each way of scaling, scaling a band at a time
+// giving, pixel for pixel, what scaling the whole picture gives, and a recorded game presented by bands showing
+// what presenting every frame whole shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_run.h"
+#include "platform/band_presenter.h"
 #include "platform/band_scaler.h"
 #include "platform/changed_bands.h"
+#include "platform/demo_file.h"
+#include "platform/scripted_platform.h"
 
 namespace sjoslag {
 
@@ -264,6 +269,144 @@ TEST(BandScalerTest, NearestAtTheSameSizeCopiesAndSmoothKeepsAFlatColour) {
     for (const ScaleKernel kernel : {ScaleKernel::Smooth, ScaleKernel::Sharp}) {
         BandScaler scaler(kernel, Width, Height, 1440, 1080);
         for (const uint32_t p : ScaledWhole(scaler, flat).pixels) ASSERT_EQ(p, 0xFF3366CCu);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Presenting into the window's pixels
+
+TEST(BandPresenterTest, ThePictureFitsTheWindowAtTheGamesAspect) {
+    struct Case {
+        int width, height;
+        PixelRect picture;
+    };
+    const Case cases[] = {
+        {800, 600, {0, 0, 800, 600}},
+        {1920, 1080, {240, 0, 1680, 1080}},
+        {3840, 2160, {480, 0, 3360, 2160}},
+        {1280, 1024, {0, 32, 1280, 992}},
+        {1366, 768, {171, 0, 1195, 768}},
+        {1, 1, {0, 0, 1, 1}},
+        {0, 600, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(BandPresenter::FitPicture(Width, Height, c.width, c.height), c.picture);
+    }
+}
+
+// RGB565 to 8-bit channels by copying each channel's top bits into its low ones, as a window's format has them.
+void Expand(const uint16_t* pixels, int pitchBytes, uint32_t* out, int outPitchBytes, int width, int rows) {
+    for (int y = 0; y < rows; ++y) {
+        const uint16_t* from = pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 2);
+        uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * (outPitchBytes / 4);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t r = (from[x] >> 11) & 31, g = (from[x] >> 5) & 63, b = from[x] & 31;
+            to[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        }
+    }
+}
+
+// A window: its pixels as the presenter draws them, and the screen, which has only what was sent.
+struct Window {
+    int width, height;
+    std::vector<uint32_t> pixels, screen;
+    Window(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h), screen(pixels.size(), 0x5A5A5A5A) {}
+    void Send(const std::vector<PixelRect>& rects) {
+        for (const PixelRect& rect : rects) {
+            ASSERT_FALSE(rect.Empty());
+            ASSERT_GE(rect.Left, 0);
+            ASSERT_GE(rect.Top, 0);
+            ASSERT_LE(rect.Right, width);
+            ASSERT_LE(rect.Bottom, height);
+            for (int y = rect.Top; y < rect.Bottom; ++y) {
+                const size_t row = static_cast<size_t>(y) * width;
+                std::copy(pixels.begin() + row + rect.Left, pixels.begin() + row + rect.Right, screen.begin() + row + rect.Left);
+            }
+        }
+    }
+};
+
+TEST(BandPresenterTest, NothingChangedSendsNothingAndTheFirstFrameEverything) {
+    std::vector<uint16_t> frame(static_cast<size_t>(Width) * Height, Sky);
+    BandPresenter presenter(Width, Height, Expand);
+    Window window(1920, 1080);
+    EXPECT_TRUE(presenter.Draw(frame.data(), Width * 2).empty()) << "no window yet";
+    presenter.SetTarget(window.pixels.data(), window.width, window.width, window.height, 0xFF000000u);
+    const std::vector<PixelRect> everything{{0, 0, 1920, 1080}};
+    EXPECT_EQ(presenter.Draw(frame.data(), Width * 2), everything);
+    EXPECT_EQ(window.pixels[0], 0xFF000000u) << "the bars are black";
+    EXPECT_TRUE(presenter.Draw(frame.data(), Width * 2).empty());
+    // The same window again changes nothing; an exposure, a new kernel or a new size redo everything.
+    presenter.SetTarget(window.pixels.data(), window.width, window.width, window.height, 0xFF000000u);
+    EXPECT_TRUE(presenter.Draw(frame.data(), Width * 2).empty());
+    presenter.RedoAll();
+    EXPECT_EQ(presenter.Draw(frame.data(), Width * 2), everything);
+    presenter.SetKernel(ScaleKernel::Smooth);
+    EXPECT_EQ(presenter.Draw(frame.data(), Width * 2), everything);
+    presenter.SetTarget(window.pixels.data(), window.width, 1600, 1000, 0xFF000000u);
+    const std::vector<PixelRect> smaller{{0, 0, 1600, 1000}};
+    EXPECT_EQ(presenter.Draw(frame.data(), Width * 2), smaller);
+    // One pixel changed: one small rectangle inside the picture.
+    frame[static_cast<size_t>(300) * Width + 400] = 0;
+    const std::vector<PixelRect>& sent = presenter.Draw(frame.data(), Width * 2);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_LE(sent[0].Width(), 4);
+    EXPECT_LE(sent[0].Height(), 4);
+}
+
+// Shows every frame of a recorded game through a presenter that sends bands, and at checkpoints through one that
+// redoes every frame whole: the screen the bands were sent to must be, pixel for pixel, the whole frame's.
+class BandsBesideWhole : public ScriptedPlatform {
+public:
+    BandsBesideWhole(int width, int height, ScaleKernel kernel)
+        : ScriptedPlatform(SJOSLAG_PICTURES_DIR), bandWindow(width, height), wholeWindow(width, height),
+          bands(Width, Height, Expand), whole(Width, Height, Expand) {
+        bands.SetKernel(kernel);
+        whole.SetKernel(kernel);
+        whole.SetAlwaysAll(true);
+        bands.SetTarget(bandWindow.pixels.data(), width, width, height, 0xFF000000u);
+        whole.SetTarget(wholeWindow.pixels.data(), width, width, height, 0xFF000000u);
+    }
+    void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override {
+        ScriptedPlatform::Present(pixels, pitchBytes, width, height);
+        const std::vector<PixelRect>& sent = bands.Draw(pixels, pitchBytes);
+        for (const PixelRect& rect : sent) sentPixels += static_cast<int64_t>(rect.Width()) * rect.Height();
+        bandWindow.Send(sent);
+        if (++frames % 97 != 0 && frames != 3) return;
+        wholeWindow.Send(whole.Draw(pixels, pitchBytes));
+        ++checked;
+        if (bandWindow.screen != wholeWindow.screen) {
+            ADD_FAILURE() << "frame " << frames << " differs";
+            throw ProgramEnd{};
+        }
+    }
+    Window bandWindow, wholeWindow;
+    BandPresenter bands, whole;
+    int frames = 0, checked = 0;
+    int64_t sentPixels = 0;
+};
+
+TEST(BandPresenterTest, ARecordedGameShowsWhatPresentingEveryFrameWholeShows) {
+    struct Case {
+        int width, height;
+        ScaleKernel kernel;
+    };
+    const Case cases[] = {
+        {1920, 1080, ScaleKernel::Sharp},  {1920, 1080, ScaleKernel::Smooth}, {1920, 1080, ScaleKernel::Nearest},
+        {3840, 2160, ScaleKernel::Sharp},  {3840, 2160, ScaleKernel::Smooth}, {800, 600, ScaleKernel::Nearest},
+        {1366, 768, ScaleKernel::Smooth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", kernel " +
+                     std::to_string(static_cast<int>(c.kernel)));
+        DemoReader reader = DemoReader::Open(SJOSLAG_DEMOS_DIR "/long-game.sjdemo");
+        BandsBesideWhole screen(c.width, c.height, c.kernel);
+        PlayDemo(reader, screen);
+        EXPECT_GT(screen.frames, 1000);
+        EXPECT_GT(screen.checked, 10);
+        // What the bands save: most of the picture stands still from frame to frame.
+        EXPECT_LT(screen.sentPixels, int64_t{c.width} * c.height * screen.frames / 3);
     }
 }
 
