@@ -4,13 +4,13 @@
 #
 # Usage: bench/present.sh BUILD_DIR [SECONDS] [ROUNDS] [GAME_OPTION]...
 #
-# For each screen (800 x 600 and 1920 x 1080, 24-bit) it runs, in turn, the game (full screen, --stats) and
-# bench/bare_present (SDL's default renderer, logical size 800 x 600, one RGB565 streaming texture, one copy a
-# frame, paced at 60) for SECONDS each (default 10), ends each with Escape, and prints the frames a second each
-# really presented, the processor seconds each used (user and system, start-up included), and the game's share
-# of the bare loop's. ROUNDS (default 1) repeats the whole, the game and the loop taking turns to go first. Options
-# after ROUNDS go to the game (--renderer opengl --scaling sharp, say). Xvfb has no graphics card, so both draw
-# through Mesa's software rasteriser, as on a machine without a driver.
+# For each screen (800 x 600, 1920 x 1080 and 3840 x 2160, 24-bit) it runs, in turn, the game (full screen,
+# --stats) and bench/bare_present (SDL's default renderer, logical size 800 x 600, one RGB565 streaming texture,
+# one copy a frame, paced at 60) for SECONDS each (default 10), ends each with Escape, and prints the frames a
+# second each really presented, the processor seconds each used (user and system, start-up included), and the
+# game's share of the bare loop's. ROUNDS (default 1) repeats the whole, the game and the loop taking turns to go
+# first. Options after ROUNDS go to the game (--renderer opengl --scaling sharp, say). Xvfb has no graphics card,
+# so both draw on the processor, as on a machine without a driver.
 set -euo pipefail
 
 BUILD=${1:?usage: $0 BUILD_DIR [SECONDS] [ROUNDS] [GAME_OPTION]...}
@@ -82,7 +82,7 @@ measure() {
     line=$(grep '^presented ' "$WORK/$name.out") || { echo "present.sh: $name printed no frames" >&2; exit 1; }
     local rate how
     rate=$(sed -E 's/.*\(([0-9.]+) a second\).*/\1/' <<<"$line")
-    how=$(sed -E 's/.*a second\) by //' <<<"$line")
+    how=$(sed -E 's/.*a second\) by //; s/;.*//' <<<"$line")
     read -r user system <"$WORK/$name.time"
     echo "$rate $(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }') $how"
 }
@@ -90,7 +90,7 @@ measure() {
 printf '| Screen | Round | Game: frames a second | Bare: frames a second | Game: CPU s | Bare: CPU s '
 printf '| CPU game / bare | How the game presented |\n'
 printf '|---|---|---|---|---|---|---|---|\n'
-for screen in 800x600x24 1920x1080x24; do
+for screen in 800x600x24 1920x1080x24 3840x2160x24; do
     start_xvfb "$screen"
     for round in $(seq "$ROUNDS"); do
         if [ $((round % 2)) -eq 1 ]; then
