@@ -29,6 +29,14 @@ std::string RendererNamed(std::string_view name) {
     throw UsageError("--renderer takes one of " + known + ", not '" + std::string(name) + "'");
 }
 
+PresentPacing PacingNamed(std::string_view name) {
+    PresentPacing pacing = PresentPacing::Auto;
+    if (!PresentPacingNamed(name, pacing)) {
+        throw UsageError("--present takes auto, vsync or free, not '" + std::string(name) + "'");
+    }
+    return pacing;
+}
+
 struct OptionRow {
     std::string_view Name;
     std::string_view Value;  // the value's name in the usage text; empty for an option without a value
@@ -48,7 +56,9 @@ constexpr OptionRow Rows[] = {
      [](Options& o, std::string_view v) { o.Display.Renderer = RendererNamed(v); }},
     {"--scaling", "MODE", "sharp, smooth or nearest (the default suits the renderer and the screen)",
      [](Options& o, std::string_view v) { o.Display.Scale = ScalingNamed(v); }},
-    {"--stats", "", "print the frames presented and the time taken when the game ends",
+    {"--present", "WHEN", "auto (vsync where the display's refresh suits the game), vsync or free",
+     [](Options& o, std::string_view v) { o.Display.Pacing = PacingNamed(v); }},
+    {"--stats", "", "print the frames presented, their rate and their evenness when the game ends",
      [](Options& o, std::string_view) { o.Stats = true; }},
     {"--no-rumble", "", "never rumble the gamepad", [](Options& o, std::string_view) { o.Display.Rumble = false; }},
     {"--record", "FILE", "record the game into FILE as it is played",

@@ -149,7 +149,9 @@ void DisplayPacing::VsyncRefused() {
 }
 
 void DisplayPacing::SetScalingWays(int ways) {
-    scalingWays_ = std::max(1, ways);
+    ways = std::max(1, ways);
+    if (ways == scalingWays_) return;
+    scalingWays_ = ways;
     ResetLadder();
 }
 

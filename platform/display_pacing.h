@@ -138,7 +138,7 @@ public:
     void DisplayIs(double refreshHz, bool vsyncPossible, bool swapIntervals);
     // The renderer would not wait for the refresh after all: our own schedule from now on, for this display.
     void VsyncRefused();
-    // The ways of scaling there are (1 where the player chose one); the ladder starts afresh from the best.
+    // The ways of scaling there are (1 where the player chose one); a new number starts the ladder afresh.
     void SetScalingWays(int ways);
     // The game's rate, 60 × its speed / 100.
     void SetRate(double updatesPerSecond);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Presenting a frame: the way chosen for the renderer and window, the scaled target, the rate watch, the step down.
+// Presenting a frame: the way chosen for the renderer and the window, the scaled target, the pacing, and the steps
+// down and back up.
 #include "platform/presenter.h"
 
 #include <algorithm>
@@ -13,22 +14,24 @@
 namespace sjoslag {
 
 namespace {
-int CostRank(Scaling way) {
-    return static_cast<int>(std::find(DearestFirst.begin(), DearestFirst.end(), way) - DearestFirst.begin());
+int CostRank(Scaling way, std::span<const Scaling> order) {
+    return static_cast<int>(std::find(order.begin(), order.end(), way) - order.begin());
 }
 
 std::string Formatted(const char* format, double number) {
-    char text[32];
+    char text[128];
     std::snprintf(text, sizeof text, format, number);
     return text;
 }
 }  // namespace
 
-bool Dearer(Scaling way, Scaling than) { return CostRank(way) < CostRank(than); }
+bool Dearer(Scaling way, Scaling than, std::span<const Scaling> order) {
+    return CostRank(way, order) < CostRank(than, order);
+}
 
-Scaling CheaperPath(Scaling way) {
-    const size_t rank = static_cast<size_t>(CostRank(way));
-    return rank + 1 < DearestFirst.size() ? DearestFirst[rank + 1] : way;
+Scaling CheaperPath(Scaling way, std::span<const Scaling> order) {
+    const size_t rank = static_cast<size_t>(CostRank(way, order));
+    return rank + 1 < order.size() ? order[rank + 1] : way;
 }
 
 bool IsSoftwareRasteriser(std::string_view glRenderer) {
@@ -45,6 +48,7 @@ bool IsSoftwareRasteriser(std::string_view glRenderer) {
 }
 
 bool PassesAreDear(const RendererDescription& renderer) {
+    if (renderer.Bands) return false;
     return renderer.Driver == "software" || IsSoftwareRasteriser(renderer.Rasteriser);
 }
 
@@ -71,42 +75,21 @@ int ScaledFactor(int outputWidth, int outputHeight, int width, int height, int m
     return factor;
 }
 
-void PresentRateWatch::Restart() { *this = PresentRateWatch{}; }
-
-std::optional<double> PresentRateWatch::FramePresented(int64_t now) {
-    if (done_) return std::nullopt;
-    const bool stalled = seenFrame_ && now - previous_ > StallNanoseconds;
-    if (!seenFrame_ || stalled) {
-        seenFrame_ = true;
-        settleEnd_ = now + SettleNanoseconds;
-        measuring_ = false;
-    }
-    previous_ = now;
-    if (now < settleEnd_) return std::nullopt;
-    if (!measuring_) {
-        measuring_ = true;
-        spanStart_ = now;
-        frames_ = 0;
-        return std::nullopt;
-    }
-    ++frames_;
-    if (now - spanStart_ < SpanNanoseconds) return std::nullopt;
-    done_ = true;
-    const double rate = static_cast<double>(frames_) * FramePacer::SecondNanoseconds / (now - spanStart_);
-    if (rate < MinimumRate) return rate;
-    return std::nullopt;
-}
-
-Presenter::Presenter(FrameRenderer& renderer, std::optional<Scaling> chosen, int width, int height, Clock now, Say say)
+Presenter::Presenter(FrameRenderer& renderer, const PresentChoices& choices, int width, int height,
+                     FramePacer::Clock now, FramePacer::Sleeper sleep, Say say)
     : renderer_(renderer),
-      chosen_(chosen),
+      chosen_(choices.Scale),
       width_(width),
       height_(height),
-      now_(std::move(now)),
       say_(std::move(say)),
       description_(renderer.Description()),
+      order_(description_.Bands ? std::span<const Scaling>(BandsDearestFirst) : std::span<const Scaling>(DearestFirst)),
       passesDear_(PassesAreDear(description_)),
-      targetsSupported_(renderer.TargetsSupported()) {}
+      targetsSupported_(renderer.TargetsSupported()),
+      pacing_(std::move(now), std::move(sleep), choices.Pacing) {
+    pacing_.SetRate(choices.UpdatesPerSecond);
+    DisplayChanged();
+}
 
 void Presenter::Present(const uint16_t* pixels, int pitchBytes, int width, int height) {
     if (!pixels || width != width_ || height != height_ || pitchBytes < width * 2) {
@@ -117,19 +100,57 @@ void Presenter::Present(const uint16_t* pixels, int pitchBytes, int width, int h
     renderer_.Upload(pixels, pitchBytes);
 
     UpdatePath();
-    if (path_ == Scaling::Sharp && !renderer_.DrawFrameToTarget()) {
+    if (path_ == Scaling::Sharp && !description_.Bands && !renderer_.DrawFrameToTarget()) {
         targetsSupported_ = false;
         UpdatePath();
     }
-    renderer_.Show(path_ == Scaling::Sharp);
+    const bool fromTarget = path_ == Scaling::Sharp;
+    renderer_.Draw(fromTarget);
+    // Our own schedule sleeps before the presents, so that they come exactly an update apart; vsync waits in them.
+    pacing_.BeforePresents();
+    for (int i = 0; i < pacing_.PresentsPerUpdate(); ++i) {
+        if (i > 0) renderer_.Draw(fromTarget);  // what was shown is not kept for the next present
+        renderer_.Show();
+    }
+    const bool vsyncBefore = pacing_.Vsync();
+    const PresentLadder::Move move = pacing_.AfterPresents();
+    if (move != PresentLadder::Move::None) Moved(move, vsyncBefore);
+}
+
+void Presenter::DisplayChanged() {
+    pacing_.DisplayIs(renderer_.RefreshRate(), renderer_.CanWaitForRefresh(), renderer_.CanHoldForRefreshes());
+    ApplyVsync();
+}
+
+void Presenter::ApplyVsync() {
+    const int refreshes = pacing_.Vsync() ? pacing_.SwapInterval() : 0;
+    if (refreshes == vsyncRefreshes_) return;
+    vsyncRefreshes_ = refreshes;
+    if (renderer_.SetVsync(refreshes) || refreshes == 0) return;
+    // A renderer that will not wait for the refresh: our own schedule, for this display.
+    pacing_.VsyncRefused();
+    vsyncRefreshes_ = 0;
+    renderer_.SetVsync(0);
+}
+
+Scaling Presenter::Stepped(Scaling natural) const {
+    if (chosen_) return natural;
+    const size_t rank = static_cast<size_t>(CostRank(natural, order_)) + static_cast<size_t>(pacing_.ScalingStep());
+    return order_[std::min(rank, order_.size() - 1)];
 }
 
 void Presenter::UpdatePath() {
     const PixelSize output = renderer_.OutputSize().value_or(PixelSize{width_, height_});
-    Scaling path =
+    const Scaling natural =
         ChoosePresentPath(chosen_, passesDear_, targetsSupported_, output.Width, output.Height, width_, height_);
-    if (!chosen_ && Dearer(path, dearestAllowed_)) path = dearestAllowed_;
-    if (path == path_ && output.Width == output_.Width && output.Height == output_.Height) return;
+    if (natural != natural_) {
+        // The ways the ladder steps through: from this one down to the cheapest, or only the player's.
+        natural_ = natural;
+        pacing_.SetScalingWays(chosen_ ? 1 : static_cast<int>(order_.size()) - CostRank(natural, order_));
+    }
+    Scaling path = Stepped(natural);
+    const bool resized = output.Width != output_.Width || output.Height != output_.Height;
+    if (path == path_ && !resized) return;
 
     if (path == Scaling::Sharp && !UpdateScaledTarget(output.Width, output.Height)) path = Scaling::Smooth;
     if (path != Scaling::Sharp && scaledFactor_ != 0) {
@@ -139,8 +160,8 @@ void Presenter::UpdatePath() {
     renderer_.SetFrameSmooth(path == Scaling::Smooth);
     path_ = path;
     output_ = output;
-    // A new way or a new size (Alt+Enter, a moved window): is it fast enough?
-    watch_.Restart();
+    // A new size (Alt+Enter, a moved window) is measured afresh; a new way the ladder took, by the ladder.
+    if (resized) pacing_.Restart();
 }
 
 bool Presenter::UpdateScaledTarget(int outputWidth, int outputHeight) {
@@ -157,31 +178,46 @@ bool Presenter::UpdateScaledTarget(int outputWidth, int outputHeight) {
     return true;
 }
 
-void Presenter::FramePresented() {
-    const int64_t now = now_();
-    if (framesPresented_++ == 0) firstPresent_ = now;
-    lastPresent_ = now;
-    if (const std::optional<double> rate = watch_.FramePresented(now)) StepDown(*rate);
+void Presenter::SayOnce(const std::string& line) {
+    if (said_.insert(line).second) say_(line);
 }
 
-void Presenter::StepDown(double rate) {
-    // Every speed of the game counts frames: a present that cannot keep up is a slower game. Unless the player
-    // chose how to present, the next cheaper way is taken and watched in its turn.
-    if (!path_) return;
-    const Scaling cheaper = CheaperPath(*path_);
-    if (chosen_ || cheaper == *path_) {
-        if (!std::exchange(toldSlow_, true)) {
-            say_("the game runs slow, at " + Formatted("%.0f", rate) +
-                 " frames a second instead of 60, presenting with " + PathDescription() +
-                 (chosen_ ? " as --scaling asks" : ", the cheapest there is"));
+void Presenter::Moved(PresentLadder::Move move, bool vsyncBefore) {
+    // Every speed of the game counts frames: a present that cannot keep up is a slower game.
+    const std::string rate = Formatted("%.0f", pacing_.MeasuredRate());
+    const std::string needed = Formatted("%.0f", PresentLadder::SlowShare * pacing_.Rate());
+    const std::string full = Formatted("%.0f", pacing_.Rate());
+    switch (move) {
+        case PresentLadder::Move::None: break;
+        case PresentLadder::Move::Down:
+            if (vsyncBefore && !pacing_.Vsync()) {
+                ApplyVsync();
+                SayOnce("presenting without vsync: " + rate + " frames a second with it, under the " + needed +
+                        " the game needs");
+            } else if (path_ && natural_) {
+                const Scaling cheaper = Stepped(*natural_);
+                SayOnce(std::string("presenting in one ") + (cheaper == Scaling::Smooth ? "pass" : "nearest-neighbour pass") +
+                        ": " + rate + " frames a second with " + PathDescription() + ", under the " + needed +
+                        " the game needs");
+            }
+            break;
+        case PresentLadder::Move::Up:
+            // A try of the better way, quietly: it is said when it holds.
+            triedVsync_ = !vsyncBefore && pacing_.Vsync();
+            ApplyVsync();
+            break;
+        case PresentLadder::Move::Held: {
+            const std::string way = triedVsync_ ? "vsync" : PathDescription();
+            SayOnce("presenting with " + way + " again: it keeps the game's " + full + " frames a second now");
+            break;
         }
-        return;
+        case PresentLadder::Move::Slow:
+            if (!std::exchange(toldSlow_, true)) {
+                say_("the game runs slow, at " + rate + " frames a second instead of " + full + ", presenting with " +
+                     PathDescription() + (chosen_ ? " as --scaling asks" : ", the cheapest there is"));
+            }
+            break;
     }
-    const std::string before = PathDescription();
-    dearestAllowed_ = cheaper;
-    say_(std::string("presenting in one ") + (cheaper == Scaling::Smooth ? "pass" : "nearest-neighbour pass") + ": " +
-         Formatted("%.0f", rate) + " frames a second with " + before + ", under the " +
-         Formatted("%.0f", PresentRateWatch::MinimumRate) + " the game needs");
 }
 
 void Presenter::TexturesLost() {
@@ -193,6 +229,10 @@ std::string Presenter::PathDescription() const {
     if (!path_) return "nothing yet";
     switch (*path_) {
         case Scaling::Sharp:
+            if (description_.Bands) {
+                return "sharp in one pass (as nearest neighbour to " + std::to_string(width_ * scaledFactor_) +
+                       " x " + std::to_string(height_ * scaledFactor_) + ", then smooth to the window)";
+            }
             return "two passes (nearest neighbour to " + std::to_string(width_ * scaledFactor_) + " x " +
                    std::to_string(height_ * scaledFactor_) + ", then smooth to the window)";
         case Scaling::Smooth: return "one smooth pass";
@@ -202,14 +242,32 @@ std::string Presenter::PathDescription() const {
 }
 
 std::string Presenter::Summary() const {
-    const double seconds = static_cast<double>(lastPresent_ - firstPresent_) / FramePacer::SecondNanoseconds;
-    const double rate = seconds > 0 ? static_cast<double>(framesPresented_ - 1) / seconds : 0.0;
+    const PresentTally& tally = pacing_.Tally();
     std::string renderer = description_.Driver.empty() ? "no renderer" : description_.Driver;
     if (!description_.Rasteriser.empty()) renderer += " on " + description_.Rasteriser;
-    char numbers[96];
+    if (description_.Bands) renderer += " into the window's own pixels, changed bands only";
+    std::string pacing = "our own schedule";
+    if (pacing_.Vsync()) {
+        const int refreshes = pacing_.Plan().RefreshesPerUpdate;
+        if (!pacing_.Plan().Clock) {
+            pacing = "vsync and our own schedule";
+        } else {
+            pacing = refreshes > 1 ? "vsync, " + std::to_string(refreshes) + " refreshes each" : "vsync";
+        }
+    }
+    char numbers[200];
     std::snprintf(numbers, sizeof numbers, "presented %lld frames in %.2f s (%.1f a second)",
-                  static_cast<long long>(framesPresented_), seconds, rate);
-    return std::string(numbers) + " by " + renderer + ", " + PathDescription() + "\n";
+                  static_cast<long long>(tally.Frames()), tally.RunningSeconds(), tally.Rate());
+    char counts[200];
+    std::snprintf(counts, sizeof counts, "; late updates: %lld, frames shown twice: %lld, frames never shown: %lld",
+                  static_cast<long long>(pacing_.LateUpdates()), static_cast<long long>(tally.ShownTwice()),
+                  static_cast<long long>(tally.NeverShown()));
+    std::string line = std::string(numbers) + " by " + renderer + ", " + PathDescription() + ", paced by " + pacing +
+                       counts;
+    if (tally.GapSeconds() > 0) {
+        line += Formatted("; %.2f s without a frame (the game stopped or stalled) left out", tally.GapSeconds());
+    }
+    return line + "\n";
 }
 
 }  // namespace sjoslag

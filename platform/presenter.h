@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Presenting a frame: the ways to scale it, the choice among them, the watch over its rate, and the step down.
+// Presenting a frame: the ways of scaling it to the window, the choice among them, pacing the presents to the display,
+// and stepping down to a cheaper way when presenting cannot keep the game's rate, and back up when it can again.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/display_pacing.h"
 #include "platform/pacer.h"
 
 namespace sjoslag {
@@ -21,16 +25,21 @@ enum class Scaling { Sharp, Smooth, Nearest };
 // time. Sharp costs two passes over the window; smooth and nearest one each, nearest the cheaper of the two.
 inline constexpr std::array<Scaling, 3> DearestFirst{Scaling::Sharp, Scaling::Smooth, Scaling::Nearest};
 
-// Whether `way` costs more than `than` (comes before it in DearestFirst).
-bool Dearer(Scaling way, Scaling than);
+// The same where frames are drawn by bands on the processor (platform/band_scaler.h): sharp is one pass there, and
+// blends only the pixels on the edges between blocks, so smooth, which blends every pixel, is the dearest.
+inline constexpr std::array<Scaling, 3> BandsDearestFirst{Scaling::Smooth, Scaling::Sharp, Scaling::Nearest};
 
-// The next cheaper way after `way` in DearestFirst; the cheapest is its own.
-Scaling CheaperPath(Scaling way);
+// Whether `way` costs more than `than` (comes before it in the order).
+bool Dearer(Scaling way, Scaling than, std::span<const Scaling> order = DearestFirst);
+
+// The next cheaper way after `way` in the order; the cheapest is its own.
+Scaling CheaperPath(Scaling way, std::span<const Scaling> order = DearestFirst);
 
 // What a renderer says of itself, as far as choosing how to present goes.
 struct RendererDescription {
     std::string Driver;      // SDL's name of the render driver: "opengl", "opengles2", "software", ...
     std::string Rasteriser;  // OpenGL's name of what draws, "llvmpipe (LLVM 15.0.6, 256 bits)" say; empty elsewhere
+    bool Bands = false;      // draws on the processor into the window's own pixels, only the bands that changed
 };
 
 // Whether OpenGL's renderer string names a rasteriser that draws on the processor (Mesa's llvmpipe, softpipe and
@@ -38,7 +47,7 @@ struct RendererDescription {
 bool IsSoftwareRasteriser(std::string_view glRenderer);
 
 // Whether a second pass over the window costs more than the frame can spare: on SDL's software renderer and on
-// OpenGL drawn by a software rasteriser.
+// OpenGL drawn by a software rasteriser; never where frames are drawn by bands, whose sharp way is one pass.
 bool PassesAreDear(const RendererDescription& renderer);
 
 // How a frame is to be presented on an output of outputWidth × outputHeight pixels that shows the game's
@@ -53,42 +62,14 @@ Scaling ChoosePresentPath(std::optional<Scaling> chosen, bool passesDear, bool t
 // then 1080), and no larger than the renderer's largest texture (maxTexture 0 × 0: no limit known).
 int ScaledFactor(int outputWidth, int outputHeight, int width, int height, int maxTextureWidth, int maxTextureHeight);
 
-// Watches the rate at which frames are really presented over the first seconds of play, and again whenever the
-// way they are presented changes, so that a present too dear for the display is noticed and made cheaper instead
-// of silently slowing the game down. The first moments after a start are left out (pictures and fonts are still
-// being made), and a gap long enough to be a stall (a dragged window, a busy machine) starts the count again.
-class PresentRateWatch {
-public:
-    static constexpr int64_t SettleNanoseconds = FramePacer::SecondNanoseconds / 2;
-    static constexpr int64_t SpanNanoseconds = 2 * FramePacer::SecondNanoseconds;
-    static constexpr int64_t StallNanoseconds = FramePacer::SecondNanoseconds / 4;
-    static constexpr double MinimumRate = 58.0;  // frames a second; the game is meant to run at 60
-
-    // Watches again from the next frame on.
-    void Restart();
-
-    // Called once per presented frame with a steady clock in nanoseconds. Once a whole span has been measured it
-    // returns the rate, in frames a second, when that is under MinimumRate, and then rests until Restart.
-    std::optional<double> FramePresented(int64_t now);
-
-private:
-    bool done_ = false;
-    bool seenFrame_ = false;
-    int64_t previous_ = 0;    // when the previous frame was presented
-    int64_t settleEnd_ = 0;   // frames before this are not counted
-    bool measuring_ = false;
-    int64_t spanStart_ = 0;   // when the first counted frame was presented
-    int64_t frames_ = 0;      // frames presented since spanStart_
-};
-
 // A window's size in pixels.
 struct PixelSize {
     int Width = 0, Height = 0;
 };
 
-// What presenting asks of the renderer that draws into the window: SDL's for play (platform/sdl_renderer.h), a
-// fake one in tests. The frame texture holds the game's pixels; the scaled target, when there is one, the frame
-// at a whole multiple of its size.
+// What presenting asks of the renderer that draws into the window: SDL's for play (platform/sdl_renderer.h), or
+// the window's own pixels drawn by bands (platform/sdl_window_surface.h), a fake one in tests. The frame texture
+// holds the game's pixels; the scaled target, when there is one, the frame at a whole multiple of its size.
 class FrameRenderer {
 public:
     virtual ~FrameRenderer() = default;
@@ -101,6 +82,16 @@ public:
     // The largest texture the renderer makes; 0 × 0 when it does not say.
     virtual PixelSize MaxTextureSize() = 0;
 
+    // The refresh rate of the display the window is on, in Hz; 0 where the display says nothing.
+    virtual double RefreshRate() = 0;
+    // Whether presents can wait for the display's refresh at all, and whether one present can be held for
+    // several refreshes.
+    virtual bool CanWaitForRefresh() const = 0;
+    virtual bool CanHoldForRefreshes() const = 0;
+    // Each present from now on waits for the display's refresh and is held for `refreshes` of them (0: presents
+    // go at once). False where the renderer does not do as asked.
+    virtual bool SetVsync(int refreshes) = 0;
+
     // Gives the frame texture the game's pixels. Throws PlatformError.
     virtual void Upload(const uint16_t* pixels, int pitchBytes) = 0;
     // Scales the frame texture smoothly (true) or by nearest neighbour (false) when it is drawn.
@@ -110,27 +101,41 @@ public:
     virtual void DropScaledTarget() = 0;
     // Draws the frame into the scaled target by nearest neighbour; false when the renderer refuses.
     virtual bool DrawFrameToTarget() = 0;
-    // Draws the frame, or the scaled target, to the window inside the bars the game's aspect leaves, and shows
-    // it. Throws PlatformError.
-    virtual void Show(bool fromScaledTarget) = 0;
+    // Draws the frame, or the scaled target, to the window inside the bars the game's aspect leaves. Throws
+    // PlatformError.
+    virtual void Draw(bool fromScaledTarget) = 0;
+    // Shows what was drawn. Throws PlatformError.
+    virtual void Show() = 0;
+    // The window was exposed, resized or switched to or from full screen: the next frame draws and shows it whole.
+    virtual void WindowChanged() {}
 };
 
-// Presents frames through a renderer, each the way ChoosePresentPath gives for the window as it is now. A present
-// too slow for the game's rate, as PresentRateWatch finds it, takes the next cheaper way, unless the player chose
-// the way; the player is told once when nothing cheaper is left.
+// What the player chose of how frames are presented.
+struct PresentChoices {
+    std::optional<Scaling> Scale;                // none: the way the renderer can afford (ChoosePresentPath)
+    PresentPacing Pacing = PresentPacing::Auto;  // --present
+    double UpdatesPerSecond = 60;                // the game's rate: 60 × its speed / 100
+};
+
+// Presents frames through a renderer, each the way ChoosePresentPath gives for the window as it is now, and paces
+// them (platform/display_pacing.h): vsync where the display's refresh is the game's clock, our own schedule
+// elsewhere. A present too slow for the game's rate loses vsync first, then takes the next cheaper way of scaling,
+// unless the player chose the way; after a good stretch the better way is tried again. Each change is said once;
+// the player is told once when nothing cheaper is left.
 class Presenter {
 public:
-    using Clock = std::function<int64_t()>;               // a steady clock in nanoseconds
     using Say = std::function<void(const std::string&)>;  // one line for the player, without its end
 
-    Presenter(FrameRenderer& renderer, std::optional<Scaling> chosen, int width, int height, Clock now, Say say);
+    Presenter(FrameRenderer& renderer, const PresentChoices& choices, int width, int height,
+              FramePacer::Clock now, FramePacer::Sleeper sleep, Say say);
 
-    // Shows a frame of the game's size. Throws PlatformError.
+    // Shows a frame of the game's size and returns at the game's rate. Throws PlatformError.
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height);
 
-    // The frame just shown is paced and done: counted, and watched for a slow start.
-    void FramePresented();
-
+    // The window moved to another display, or the display's mode changed: its refresh rate is read again.
+    void DisplayChanged();
+    // The window was exposed, resized or switched to or from full screen: the next frame is shown whole.
+    void WindowChanged() { renderer_.WindowChanged(); }
     // The renderer's textures were lost and made anew (a reset graphics device): the next frame chooses again.
     void TexturesLost();
 
@@ -140,32 +145,40 @@ public:
     // The way frames are presented now, in words.
     std::string PathDescription() const;
 
-    // One line for --stats: the frames presented, the seconds from the first to the last, their rate, the
-    // renderer and the way, ending in a newline.
+    // One line for --stats: the frames presented, the seconds the game ran (time stopped left out and said), their
+    // rate, the renderer, the way and the pacing, and the updates late, the frames shown twice and never shown;
+    // ending in a newline.
     std::string Summary() const;
+
+    const DisplayPacing& Pacing() const { return pacing_; }
 
 private:
     void UpdatePath();
     bool UpdateScaledTarget(int outputWidth, int outputHeight);
-    void StepDown(double rate);
+    // The natural way stepped down as far as the ladder says.
+    Scaling Stepped(Scaling natural) const;
+    void ApplyVsync();
+    void Moved(PresentLadder::Move move, bool vsyncBefore);
+    void SayOnce(const std::string& line);
 
     FrameRenderer& renderer_;
     const std::optional<Scaling> chosen_;  // the player's way; none: the renderer's costs decide
     const int width_, height_;             // the game's frame
-    const Clock now_;
     const Say say_;
     const RendererDescription description_;
+    const std::span<const Scaling> order_;      // the ways, dearest first, for this renderer
     const bool passesDear_;                     // see PassesAreDear
     bool targetsSupported_;                     // false as well once the renderer failed to make or draw one
     std::optional<Scaling> path_;               // how frames are presented now; none until a frame chooses
-    Scaling dearestAllowed_ = DearestFirst[0];  // the dearest way still allowed: a slow start lowers it
     int scaledFactor_ = 0;                      // the multiple of the scaled target; 0 when there is none
     PixelSize output_;                          // the renderer's output the path was chosen for
+    std::optional<Scaling> natural_;            // the way the window would have, unstepped
     bool toldSlow_ = false;                     // the player was told that the game runs slower than it should
+    std::set<std::string> said_;                // lines said already, each said once
+    int vsyncRefreshes_ = -1;                   // what the renderer was last told: 0 no vsync; -1 nothing yet
+    bool triedVsync_ = false;                   // the ladder's last try of a better way was vsync
 
-    PresentRateWatch watch_;
-    int64_t framesPresented_ = 0;
-    int64_t firstPresent_ = 0, lastPresent_ = 0;  // by now_
+    DisplayPacing pacing_;
 };
 
 }  // namespace sjoslag

@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/quiet_start.h"
 #include "platform/sdl_renderer.h"
+#include "platform/sdl_window_surface.h"
 #include "platform/window_icon.h"
 
 namespace sjoslag {
@@ -37,9 +38,7 @@ void TellPlayer(const std::string& line) { std::fprintf(stderr, "sjoslag: %s\n",
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settings)
-    : programFolder_(std::move(programFolder)),
-      settings_(std::move(settings)),
-      pacer_(SteadyNanoseconds, SleepNanoseconds) {
+    : programFolder_(std::move(programFolder)), settings_(std::move(settings)) {
     // SIGINT and SIGTERM are ours (closeSignals_): SDL is not to turn them into quit events of its own.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_TIMER) != 0) {
@@ -116,12 +115,14 @@ void SdlPlatform::OpenScreen(int width, int height) {
     if (!window_) throw PlatformError("cannot open the game's window" + SdlSays());
     fullScreen_ = settings_.FullScreen;
 
-    renderer_ = std::make_unique<SdlRenderer>(window_.get(), settings_.Renderer, width_, height_);
-    presenter_ =
-        std::make_unique<Presenter>(*renderer_, settings_.Scale, width_, height_, SteadyNanoseconds, TellPlayer);
+    renderer_ = MakeFrameRenderer(window_.get(), settings_.Renderer, width_, height_);
+    sdlRenderer_ = dynamic_cast<SdlRenderer*>(renderer_.get());
+    if (auto* surface = dynamic_cast<SdlWindowSurface*>(renderer_.get())) surface->SetAlwaysWhole(settings_.WholeFrames);
+    const PresentChoices choices{settings_.Scale, settings_.Pacing, settings_.UpdatesPerSecond};
+    presenter_ = std::make_unique<Presenter>(*renderer_, choices, width_, height_, SteadyNanoseconds, SleepNanoseconds,
+                                             TellPlayer);
     // After the renderer, which may have made the window anew for its kind of drawing.
     SetWindowIcon();
-    vsyncPaces_ = renderer_->ChooseVsync();
 
     SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
@@ -167,9 +168,17 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
                     if (!std::exchange(unloadSent, true)) events.Unload();
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     events.Deactivate();
-                } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && renderer_) {
-                    vsyncPaces_ = renderer_->ChooseVsync();
+                } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && presenter_) {
+                    presenter_->DisplayChanged();  // another display, maybe another refresh rate
+                } else if ((event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                           presenter_) {
+                    presenter_->WindowChanged();
                 }
+                break;
+            case SDL_DISPLAYEVENT:
+                // A display came, went or turned: the window's may refresh at another rate now.
+                if (presenter_) presenter_->DisplayChanged();
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keycode key = event.key.keysym.sym;
@@ -193,8 +202,8 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
             case SDL_CONTROLLERDEVICEREMOVED: pads_->HandleEvent(event); break;
             case SDL_RENDER_DEVICE_RESET:
                 // The graphics device was lost and every texture with it.
-                if (renderer_) {
-                    renderer_->RemakeTextures();
+                if (sdlRenderer_) {
+                    sdlRenderer_->RemakeTextures();
                     presenter_->TexturesLost();
                 }
                 break;
@@ -216,8 +225,6 @@ void SdlPlatform::Sleep(int milliseconds) {
 void SdlPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int height) {
     if (!presenter_) throw PlatformError("cannot show a frame: the game's screen is not open");
     presenter_->Present(pixels, pitchBytes, width, height);
-    pacer_.WaitForNextFrame(vsyncPaces_);
-    presenter_->FramePresented();
 }
 
 std::string SdlPlatform::PresentedSummary() const {
@@ -241,6 +248,7 @@ void SdlPlatform::ToggleFullScreen() {
         SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_ShowCursor(SDL_ENABLE);
         fullScreen_ = false;
+        presenter_->WindowChanged();
     } else {
         // Screen-sized before the request, for the same reason as when the window was made.
         SDL_Rect screen{};
@@ -252,6 +260,7 @@ void SdlPlatform::ToggleFullScreen() {
         if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
         SDL_ShowCursor(SDL_DISABLE);
         fullScreen_ = true;
+        presenter_->WindowChanged();
     }
 }
 

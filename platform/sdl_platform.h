@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/close_signals.h"
-#include "platform/pacer.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
 #include "platform/random.h"
@@ -28,7 +27,10 @@ struct SdlSettings {
     bool FullScreen = true;        // false: a window of the game's size, made smaller where the screen is
     std::string Renderer;          // SDL's name of a render driver; empty: the best one that works
     std::optional<Scaling> Scale;  // none: the way the renderer can afford (ChoosePresentPath)
+    PresentPacing Pacing = PresentPacing::Auto;  // --present: vsync where the display's refresh is the clock
+    double UpdatesPerSecond = 60;  // the game's rate, 60 × its speed / 100
     bool Rumble = true;            // gamepads rumble when the plane is hit
+    bool WholeFrames = false;      // every frame drawn and sent whole, where frames are drawn by bands (for tests)
 };
 
 class SdlPlatform : public Platform {
@@ -57,7 +59,7 @@ public:
     void DoEvents(WindowEvents& events) override;
     int32_t TickCount() override;
     void Sleep(int milliseconds) override;
-    // Presents the frame (platform/presenter.h), then paces it to 60 frames a second (platform/pacer.h).
+    // Presents the frame and paces it to the game's rate (platform/presenter.h).
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override;
     std::filesystem::path ProgramFolder() const override;
     // Rumbles the pads, short for a life lost and long for the crash, unless the player turned rumble off.
@@ -69,8 +71,8 @@ public:
     // Whether the window covers the screen (true) or is a window on the desktop; Alt+Enter switches.
     bool FullScreen() const { return fullScreen_; }
 
-    // One line for --stats: the frames presented, the seconds from the first to the last, their rate, and how
-    // they were presented.
+    // One line for --stats: the frames presented, the seconds the game ran, their rate, how they were presented
+    // and paced, and the updates late, the frames shown twice and never shown.
     std::string PresentedSummary() const;
 
 private:
@@ -83,12 +85,11 @@ private:
     CloseSignals closeSignals_;
 
     SdlWindowPtr window_;
-    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    SdlRenderer* sdlRenderer_ = nullptr;  // renderer_ where it is SDL's renderer, whose textures a reset loses
     std::unique_ptr<Presenter> presenter_;
     int width_ = 0, height_ = 0;  // the game's screen, once open
     bool fullScreen_ = false;
-    bool vsyncPaces_ = false;  // vsync is on and the display runs at 60 Hz
-    FramePacer pacer_;
 
     const uint8_t* keyState_ = nullptr;  // SDL's key state by scancode, updated when events are pumped
     int keyStateLength_ = 0;

@@ -6,18 +6,17 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/sdl_window_surface.h"
 
 namespace sjoslag {
 
 namespace {
 
 std::string SdlSays() { return std::string("; SDL says: ") + SDL_GetError(); }
-
-// Displays sold as 60 Hz report 59 or 61 as well (59.94 Hz and rounding).
-bool IsSixtyHertz(int refreshRate) { return refreshRate >= 59 && refreshRate <= 61; }
 
 // What OpenGL says draws for the renderer just made, where it draws through OpenGL: SDL leaves the renderer's
 // context current.
@@ -49,11 +48,11 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// SDL's software renderer draws into the window's surface. Unless told otherwise, SDL shows that surface through
-// an OpenGL texture of its own: a second pass over the whole window, which on a software rasteriser costs more
-// than the first. Told so, it writes straight into the window's framebuffer instead. The environment variable of
-// the same name still wins.
-void WriteSoftwareFramesStraightToTheWindow() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+SdlRendererPtr CreateAccelerated(SDL_Window* window) {
+    SdlRendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
+    return renderer;
+}
 
 }  // namespace
 
@@ -67,11 +66,50 @@ std::vector<std::string> RenderDriverNames() {
     return names;
 }
 
+std::unique_ptr<FrameRenderer> MakeFrameRenderer(SDL_Window* window, const std::string& driver, int width,
+                                                 int height) {
+    if (driver == "software") return std::make_unique<SdlWindowSurface>(window, width, height);
+    if (!driver.empty()) return std::make_unique<SdlRenderer>(window, driver, width, height);
+
+    SdlRendererPtr accelerated = CreateAccelerated(window);
+    const bool softwareRasteriser = accelerated && IsSoftwareRasteriser(Describe(accelerated.get()).Rasteriser);
+    if (accelerated && !softwareRasteriser) {
+        return std::make_unique<SdlRenderer>(window, std::move(accelerated), width, height);
+    }
+    // OpenGL drawn on the processor is no acceleration: the window's own pixels, drawn by bands, show the same
+    // picture for a small part of the processor time (bench/present.sh).
+    accelerated.reset();
+    std::string surfaceRefused;
+    try {
+        return std::make_unique<SdlWindowSurface>(window, width, height);
+    } catch (const PlatformError& error) {
+        surfaceRefused = error.what();
+    }
+    try {
+        return std::make_unique<SdlRenderer>(window, "", width, height);
+    } catch (const PlatformError& error) {
+        if (!softwareRasteriser) throw PlatformError(surfaceRefused + "; " + error.what());
+    }
+    accelerated = CreateAccelerated(window);
+    if (!accelerated) throw PlatformError(surfaceRefused + "; nor with any renderer" + SdlSays());
+    return std::make_unique<SdlRenderer>(window, std::move(accelerated), width, height);
+}
+
 SdlRenderer::SdlRenderer(SDL_Window* window, const std::string& driver, int width, int height)
     : window_(window), width_(width), height_(height) {
     Create(driver);
+    SetUp();
+}
+
+SdlRenderer::SdlRenderer(SDL_Window* window, SdlRendererPtr renderer, int width, int height)
+    : window_(window), width_(width), height_(height), renderer_(std::move(renderer)) {
+    description_ = Describe(renderer_.get());
+    SetUp();
+}
+
+void SdlRenderer::SetUp() {
     if (SDL_RenderSetLogicalSize(renderer_.get(), width_, height_) != 0) {
-        throw PlatformError("cannot scale the game's " + std::to_string(width) + " x " + std::to_string(height) +
+        throw PlatformError("cannot scale the game's " + std::to_string(width_) + " x " + std::to_string(height_) +
                             " pixels to the window" + SdlSays());
     }
     ChooseTextureFormats();
@@ -79,49 +117,43 @@ SdlRenderer::SdlRenderer(SDL_Window* window, const std::string& driver, int widt
 }
 
 void SdlRenderer::Create(const std::string& driver) {
-    if (!driver.empty()) {
-        // The player's choice, or nothing.
-        const int index = RenderDriverIndex(driver);
-        if (index < 0) {
-            throw PlatformError("cannot draw with the renderer '" + driver + "': SDL here has only " +
-                                Joined(RenderDriverNames()));
-        }
-        if (driver == "software") WriteSoftwareFramesStraightToTheWindow();
-        renderer_.reset(SDL_CreateRenderer(window_, index, SDL_RENDERER_TARGETTEXTURE));
-        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_, index, 0));
-        if (!renderer_) throw PlatformError("cannot draw with the renderer '" + driver + "'" + SdlSays());
-    } else {
-        renderer_.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED));
-        // OpenGL drawn on the processor is no acceleration: SDL's own software renderer, writing straight into the
-        // window, shows the same picture for half the processor time or less (bench/present.sh).
-        const bool softwareRasteriser = renderer_ && IsSoftwareRasteriser(Describe(renderer_.get()).Rasteriser);
-        if (softwareRasteriser) renderer_.reset();
-        if (!renderer_) {
-            WriteSoftwareFramesStraightToTheWindow();
-            renderer_.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-        }
-        if (!renderer_ && softwareRasteriser) {
-            renderer_.reset(SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED));
-        }
-        if (!renderer_) {
-            throw PlatformError("cannot draw in the game's window, not even with SDL's software renderer" + SdlSays());
-        }
+    // SDL's software renderer, where no name is given, draws into the window's own pixels, which SDL sends to
+    // the screen straight where it can (SdlWindowSurface::ChooseFramebuffer).
+    const std::string name = driver.empty() ? "software" : driver;
+    const int index = RenderDriverIndex(name);
+    if (index < 0) {
+        throw PlatformError("cannot draw with the renderer '" + name + "': SDL here has only " +
+                            Joined(RenderDriverNames()));
     }
+    if (name == "software") SdlWindowSurface::ChooseFramebuffer();
+    renderer_.reset(SDL_CreateRenderer(window_, index, SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_, index, 0));
+    if (!renderer_) throw PlatformError("cannot draw with the renderer '" + name + "'" + SdlSays());
     description_ = Describe(renderer_.get());
 }
 
-bool SdlRenderer::ChooseVsync() {
-    // Vsync paces the game only where the display runs at the game's own 60 frames a second.
+double SdlRenderer::RefreshRate() {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    const bool sixtyHertz =
-        display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 && IsSixtyHertz(mode.refresh_rate);
-    SDL_RenderSetVSync(renderer_.get(), sixtyHertz ? 1 : 0);  // a renderer without vsync keeps going without it
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+bool SdlRenderer::CanWaitForRefresh() const {
     SDL_RendererInfo info{};
-    const bool vsyncOn =
-        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    return sixtyHertz && vsyncOn;
+    return SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
+bool SdlRenderer::CanHoldForRefreshes() const { return description_.Driver.starts_with("opengl"); }
+
+bool SdlRenderer::SetVsync(int refreshes) {
+    if (SDL_RenderSetVSync(renderer_.get(), refreshes > 0 ? 1 : 0) != 0) return refreshes == 0;
+    SDL_RendererInfo info{};
+    const bool on = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (refreshes <= 1 || !on) return on == (refreshes > 0);
+    // OpenGL holds each swap for as many refreshes as its swap interval says; SDL's renderer leaves its own
+    // context current.
+    return CanHoldForRefreshes() && SDL_GL_SetSwapInterval(refreshes) == 0 && SDL_GL_GetSwapInterval() == refreshes;
 }
 
 void SdlRenderer::ChooseTextureFormats() {
@@ -203,7 +235,7 @@ bool SdlRenderer::DrawFrameToTarget() {
     return drawn;
 }
 
-void SdlRenderer::Show(bool fromScaledTarget) {
+void SdlRenderer::Draw(bool fromScaledTarget) {
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_.get());
     // Then to the window's size, inside the bars the logical size leaves.
@@ -211,7 +243,8 @@ void SdlRenderer::Show(bool fromScaledTarget) {
     if (SDL_RenderCopy(renderer_.get(), shown, nullptr, nullptr) != 0) {
         throw PlatformError("cannot show a frame" + SdlSays());
     }
-    SDL_RenderPresent(renderer_.get());
 }
+
+void SdlRenderer::Show() { SDL_RenderPresent(renderer_.get()); }
 
 }  // namespace sjoslag

@@ -33,7 +33,7 @@ void SdlWindowSurface::ChooseFramebuffer() {
 }
 
 SdlWindowSurface::SdlWindowSurface(SDL_Window* window, int width, int height)
-    : window_(window), width_(width), height_(height),
+    : window_(window),
       presenter_(width, height,
                  [this](const uint16_t* pixels, int pitchBytes, uint32_t* out, int outPitchBytes, int w, int rows) {
                      // SDL's own conversion, as its renderers make it.
@@ -53,13 +53,31 @@ void SdlWindowSurface::TakeSurface() {
                             std::to_string(surface->format->BitsPerPixel) + " bits, not 32");
     }
     format_ = surface->format->format;
-    outputWidth_ = surface->w;
-    outputHeight_ = surface->h;
     presenter_.SetTarget(static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h,
                          SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
-void SdlWindowSurface::Draw(const uint16_t* pixels, int pitchBytes) {
+std::optional<PixelSize> SdlWindowSurface::OutputSize() {
+    PixelSize size;
+    SDL_GetWindowSizeInPixels(window_, &size.Width, &size.Height);
+    if (size.Width <= 0 || size.Height <= 0) return std::nullopt;
+    return size;
+}
+
+double SdlWindowSurface::RefreshRate() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void SdlWindowSurface::Upload(const uint16_t* pixels, int pitchBytes) {
+    pixels_ = pixels;
+    pitchBytes_ = pitchBytes;
+}
+
+void SdlWindowSurface::Draw(bool sharp) {
+    presenter_.SetKernel(sharp ? ScaleKernel::Sharp : smooth_ ? ScaleKernel::Smooth : ScaleKernel::Nearest);
     // SDL makes the window's pixels anew when its size changes; the same ones otherwise.
     TakeSurface();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -67,17 +85,18 @@ void SdlWindowSurface::Draw(const uint16_t* pixels, int pitchBytes) {
         throw PlatformError("cannot draw into the game's window" + SdlSays());
     }
     rects_.clear();
-    for (const PixelRect& rect : presenter_.Draw(pixels, pitchBytes)) {
+    for (const PixelRect& rect : presenter_.Draw(pixels_, pitchBytes_)) {
         rects_.push_back(SDL_Rect{rect.Left, rect.Top, rect.Width(), rect.Height()});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
-void SdlWindowSurface::Send() {
+void SdlWindowSurface::Show() {
     if (rects_.empty()) return;  // nothing changed: the screen shows the frame already
     if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) != 0) {
         throw PlatformError("cannot show a frame" + SdlSays());
     }
+    rects_.clear();
 }
 
 }  // namespace sjoslag

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Accepted{"Nothing", {}, [](const Options& o) {
                      return !o.Help && !o.Version && o.Display.FullScreen && o.Display.Renderer.empty() &&
-                            !o.Display.Scale && o.Display.Rumble && o.Record.empty() &&
+                            !o.Display.Scale && o.Display.Pacing == PresentPacing::Auto && o.Display.Rumble &&
+                            o.Record.empty() &&
                             o.PlayDemo.empty() && o.TimeDemo.empty() && !o.Force && !o.Stats;
                  }},
         Accepted{"Help", {"--help"}, [](const Options& o) { return o.Help; }},
@@ -57,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Options& o) { return o.Display.Scale == Scaling::Smooth; }},
         Accepted{"ScalingNearest", {"--scaling", "nearest"},
                  [](const Options& o) { return o.Display.Scale == Scaling::Nearest; }},
+        Accepted{"PresentVsync", {"--present", "vsync"},
+                 [](const Options& o) { return o.Display.Pacing == PresentPacing::Vsync; }},
+        Accepted{"PresentFree", {"--present=free"},
+                 [](const Options& o) { return o.Display.Pacing == PresentPacing::Free; }},
+        Accepted{"PresentAuto", {"--present=vsync", "--present", "auto"},
+                 [](const Options& o) { return o.Display.Pacing == PresentPacing::Auto; }},
         Accepted{"NoRumble", {"--no-rumble"}, [](const Options& o) { return !o.Display.Rumble; }},
         Accepted{"Stats", {"--stats"}, [](const Options& o) { return o.Stats; }},
         Accepted{"RecordWithForce", {"--record", "game.demo", "--force"},
@@ -96,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"EmptyValue", {"--renderer="}, "--renderer needs a NAME, not an empty one"},
         Refused{"ValueOnAFlag", {"--window=yes"}, "--window takes no value"},
         Refused{"BadScaling", {"--scaling", "blurry"}, "--scaling takes sharp, smooth or nearest, not 'blurry'"},
+        Refused{"BadPresent", {"--present", "always"}, "--present takes auto, vsync or free, not 'always'"},
         Refused{"TwoDemoModes", {"--record", "a", "--timedemo", "b"},
                 "--record, --playdemo and --timedemo go one at a time"},
         Refused{"ForceAlone", {"--force"}, "--force goes with --record"}),
@@ -105,7 +113,8 @@ TEST(CommandLine, TheUsageNamesEveryOption) {
     const std::string usage = UsageText();
     EXPECT_EQ(usage.rfind("Usage: sjoslag", 0), 0u);
     for (const char* option : {"-h, --help", "--version", "--window", "--fullscreen", "--renderer NAME",
-                               "--scaling MODE", "--stats", "--no-rumble", "--record FILE", "--force",
+                               "--scaling MODE", "--present WHEN", "--stats", "--no-rumble", "--record FILE",
+                               "--force",
                                "--playdemo FILE", "--timedemo FILE"}) {
         EXPECT_NE(usage.find(std::string("  ") + option + "  "), std::string::npos) << option;
     }

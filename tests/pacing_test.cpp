@@ -327,6 +327,36 @@ TEST(DisplayPacingTest, VsyncIsDroppedBeforeAnyScalingQuality) {
     EXPECT_EQ(ways[0].second, 0);
 }
 
+// The pacing on a machine whose present takes the given time: a present that fits in an update keeps 60 and is
+// left alone; one that does not is caught, though the pacer never sleeps for it.
+TEST(DisplayPacingTest, ThePacedRateShowsWhetherThePresentFits) {
+    struct Case {
+        const char* name;
+        int64_t present;
+        bool slow;
+    };
+    const Case cases[] = {
+        {"a 5 ms present", 5 * Ms, false},
+        {"a 15 ms present", 15 * Ms, false},
+        {"a 20 ms present", 20 * Ms, true},
+        {"a 35 ms present", 35 * Ms, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        DisplayPacing pacing(clock.Clock(), [&](int64_t nanoseconds) { clock.now += nanoseconds + Ms / 5; },
+                             PresentPacing::Auto);
+        pacing.DisplayIs(0, false, false);
+        bool slow = false;
+        while (clock.now < 10 * Second) {
+            pacing.BeforePresents();
+            clock.now += c.present;
+            slow |= pacing.AfterPresents() != PresentLadder::Move::None;
+        }
+        EXPECT_EQ(slow, c.slow);
+    }
+}
+
 TEST(DisplayPacingTest, WhatThePresentsDoOnEachDisplay) {
     struct Case {
         const char* name;

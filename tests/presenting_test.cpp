@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Tests of how frames are presented: what counts as a software rasteriser, the path chosen for a renderer and a
-// screen, the watch that notices a slow start, the presenter that puts them together, and the choice of renderer
-// on the command line.
+// screen, the presenter that puts them together with vsync, the pacing and the ladder of ways, and the choice of
+// renderer on the command line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,7 @@ TEST(PresentingTest, PassesAreDearOnTheProcessorOnly) {
         {{"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, false},
         {{"opengles2", "Mali-G52"}, false},
         {{"direct3d11", ""}, false},
+        {{"software", "", true}, false},  // by bands, sharp is one pass
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.renderer.Driver + " / " + c.renderer.Rasteriser);
@@ -119,6 +121,10 @@ TEST(PresentingTest, EachStepDownIsCheaperUntilTheCheapest) {
     EXPECT_TRUE(Dearer(Scaling::Sharp, Scaling::Nearest));
     EXPECT_FALSE(Dearer(Scaling::Nearest, Scaling::Smooth));
     EXPECT_FALSE(Dearer(Scaling::Smooth, Scaling::Smooth));
+    // By bands on the processor, smooth blends every pixel and sharp only the edges between blocks.
+    EXPECT_EQ(CheaperPath(Scaling::Smooth, BandsDearestFirst), Scaling::Sharp);
+    EXPECT_EQ(CheaperPath(Scaling::Sharp, BandsDearestFirst), Scaling::Nearest);
+    EXPECT_TRUE(Dearer(Scaling::Smooth, Scaling::Sharp, BandsDearestFirst));
 }
 
 TEST(PresentingTest, TheScaledTargetIsTheSmallestWholeMultipleThatCoversTheOutput) {
@@ -143,127 +149,11 @@ TEST(PresentingTest, TheScaledTargetIsTheSmallestWholeMultipleThatCoversTheOutpu
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// The watch over the first seconds
+// The presenter: the choice, the scaled target, the pacing and the ladder together, on a fake renderer and a fake
+// clock
 
-// Feeds the watch frames at the given gaps until the end time; returns every rate it reported, with its time.
-struct WatchRun {
-    PresentRateWatch watch;
-    int64_t now = 0;
-    std::vector<std::pair<int64_t, double>> reports;
-
-    void Frames(int64_t gap, int64_t until) {
-        while (now < until) Frame(gap);
-    }
-    void Frame(int64_t gap) {
-        now += gap;
-        if (const std::optional<double> rate = watch.FramePresented(now)) reports.emplace_back(now, *rate);
-    }
-};
-
-TEST(PresentRateWatchTest, ASlowRateIsReportedOnceWithinTheFirstSeconds) {
-    struct Case {
-        const char* name;
-        int64_t gap;
-        std::optional<double> reported;
-    };
-    const Case cases[] = {
-        {"60 frames a second", Second / 60, std::nullopt},
-        {"59 frames a second", Second / 59, std::nullopt},
-        {"just over 58", Second / 58 - Ms / 100, std::nullopt},
-        {"57 frames a second", Second / 57, 57.0},
-        {"42 frames a second", Second / 42, 42.0},
-        {"5 frames a second", Second / 5, 5.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WatchRun run;
-        run.Frames(c.gap, 30 * Second);
-        if (!c.reported) {
-            EXPECT_TRUE(run.reports.empty());
-            continue;
-        }
-        ASSERT_EQ(run.reports.size(), 1u);
-        EXPECT_NEAR(run.reports[0].second, *c.reported, 0.1);
-        EXPECT_LE(run.reports[0].first, 3 * Second) << "noticed too late";
-    }
-}
-
-TEST(PresentRateWatchTest, UnevenFramesAtSixtyOnAverageAreNotSlow) {
-    // Two frames in 1/30 s, one late and one early, as the pacer gives after a late frame.
-    WatchRun run;
-    while (run.now < 10 * Second) {
-        run.Frame(25 * Ms);
-        run.Frame(Second / 30 - 25 * Ms);
-    }
-    EXPECT_TRUE(run.reports.empty());
-}
-
-TEST(PresentRateWatchTest, SlowStartUpFramesAndStallsAreNotASlowPresent) {
-    WatchRun run;
-    // Start-up: the first frames wait for pictures and fonts.
-    for (int i = 0; i < 4; ++i) run.Frame(100 * Ms);
-    run.Frames(Second / 60, 1 * Second);
-    // A stall of a second (the window dragged) in the middle of the measured span.
-    run.Frame(Second);
-    run.Frames(Second / 60, 10 * Second);
-    EXPECT_TRUE(run.reports.empty());
-}
-
-TEST(PresentRateWatchTest, AfterAStallTheWatchStillMeasures) {
-    WatchRun run;
-    run.Frames(Second / 60, 1 * Second);
-    run.Frame(Second);
-    run.Frames(Second / 45, 10 * Second);
-    ASSERT_EQ(run.reports.size(), 1u);
-    EXPECT_NEAR(run.reports[0].second, 45, 0.1);
-}
-
-TEST(PresentRateWatchTest, ARestartWatchesTheNextWayOfPresenting) {
-    WatchRun run;
-    run.Frames(Second / 40, 5 * Second);
-    ASSERT_EQ(run.reports.size(), 1u);
-    run.watch.Restart();
-    run.Frames(Second / 50, 10 * Second);
-    ASSERT_EQ(run.reports.size(), 2u);
-    EXPECT_NEAR(run.reports[1].second, 50, 0.1);
-    run.watch.Restart();
-    run.Frames(Second / 60, 15 * Second);
-    EXPECT_EQ(run.reports.size(), 2u);
-}
-
-// The pacer and the watch together, on a machine whose present takes the given time: a present that fits in a
-// frame keeps 60 and is left alone; one that does not is caught, though the pacer never sleeps for it.
-TEST(PresentRateWatchTest, ThePacedRateShowsWhetherThePresentFits) {
-    struct Case {
-        const char* name;
-        int64_t present;
-        bool slow;
-    };
-    const Case cases[] = {
-        {"a 5 ms present", 5 * Ms, false},
-        {"a 15 ms present", 15 * Ms, false},
-        {"a 20 ms present", 20 * Ms, true},
-        {"a 35 ms present", 35 * Ms, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int64_t now = 0;
-        FramePacer pacer([&] { return now; }, [&](int64_t nanoseconds) { now += nanoseconds + Ms / 5; });
-        PresentRateWatch watch;
-        bool reported = false;
-        while (now < 10 * Second) {
-            now += c.present;
-            pacer.WaitForNextFrame(false);
-            if (watch.FramePresented(now)) reported = true;
-        }
-        EXPECT_EQ(reported, c.slow);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// The presenter: the choice, the scaled target and the step down together, on a fake renderer and a fake clock
-
-// A renderer that draws nothing and keeps what it was asked to do.
+// A renderer that draws nothing and keeps what it was asked to do; its shows take time on the test's clock, and
+// wait for a display's refresh when vsync is on.
 class FakeRenderer : public FrameRenderer {
 public:
     RendererDescription description{"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"};
@@ -272,17 +162,34 @@ public:
     PixelSize maxTexture{16384, 16384};
     bool refuseTargets = false;  // MakeScaledTarget fails
     bool refuseDrawingToTarget = false;
+    double refreshHz = 0;         // what the display says of itself
+    double deliveredHz = 0;       // how often it really refreshes; 0: as it says
+    bool canWait = true, canHold = true, refuseVsync = false;
+
+    int64_t* clock = nullptr;  // the test's clock, moved by each show
+    int64_t showCost = 0;      // nanoseconds a show takes
 
     std::optional<PixelSize> target;  // the scaled target, while there is one
     int targetsMade = 0;
     bool frameSmooth = false;
-    int uploads = 0, shows = 0;
+    int uploads = 0, draws = 0, shows = 0;
     bool shownFromTarget = false;
+    std::vector<int> vsyncAsked;  // each SetVsync's refreshes
+    int vsync = 0;                // the refreshes each show is held for now
 
     RendererDescription Description() const override { return description; }
     bool TargetsSupported() const override { return targets; }
     std::optional<PixelSize> OutputSize() override { return output; }
     PixelSize MaxTextureSize() override { return maxTexture; }
+    double RefreshRate() override { return refreshHz; }
+    bool CanWaitForRefresh() const override { return canWait; }
+    bool CanHoldForRefreshes() const override { return canHold; }
+    bool SetVsync(int refreshes) override {
+        vsyncAsked.push_back(refreshes);
+        if (refuseVsync && refreshes > 0) return false;
+        vsync = refreshes;
+        return true;
+    }
     void Upload(const uint16_t*, int) override { ++uploads; }
     void SetFrameSmooth(bool smooth) override { frameSmooth = smooth; }
     bool MakeScaledTarget(int width, int height) override {
@@ -294,27 +201,43 @@ public:
     }
     void DropScaledTarget() override { target.reset(); }
     bool DrawFrameToTarget() override { return target && !refuseDrawingToTarget; }
-    void Show(bool fromScaledTarget) override {
-        EXPECT_TRUE(!fromScaledTarget || target) << "shown from a target that is not there";
-        ++shows;
+    void Draw(bool fromScaledTarget) override {
+        EXPECT_TRUE(!fromScaledTarget || target) << "drawn from a target that is not there";
+        ++draws;
         shownFromTarget = fromScaledTarget;
     }
+    void Show() override {
+        ++shows;
+        if (!clock) return;
+        *clock += showCost;
+        if (vsync > 0) {
+            // On to the refresh `vsync` refreshes after the last one shown, or the first one after now.
+            const double hz = deliveredHz > 0 ? deliveredHz : refreshHz;
+            const auto refresh = [&](int64_t index) { return static_cast<int64_t>(std::llround(index * 1e9 / hz)); };
+            int64_t index = static_cast<int64_t>(std::ceil(static_cast<double>(*clock) * hz / 1e9));
+            index = std::max(index, lastRefresh_ + vsync);
+            lastRefresh_ = index;
+            *clock = std::max(*clock, refresh(index));
+        }
+    }
+
+private:
+    int64_t lastRefresh_ = -1;
 };
 
 class PresenterTest : public ::testing::Test {
 protected:
-    void Start(std::optional<Scaling> chosen) {
+    void Start(std::optional<Scaling> chosen, PresentPacing pacing = PresentPacing::Auto) {
+        renderer_.clock = &now_;
         presenter_.emplace(
-            renderer_, chosen, 800, 600, [this] { return now_; },
+            renderer_, PresentChoices{chosen, pacing, 60}, 800, 600, [this] { return now_; },
+            [this](int64_t nanoseconds) { now_ += nanoseconds; },
             [this](const std::string& line) { said_.push_back(line); });
     }
-    // Presents frames a gap apart until the time given.
-    void Frames(int64_t gap, int64_t until) {
-        while (now_ < until) {
-            presenter_->Present(frame_.data(), 800 * 2, 800, 600);
-            now_ += gap;
-            presenter_->FramePresented();
-        }
+    // Presents frames, each show taking `cost`, until the time given.
+    void Frames(int64_t cost, int64_t until) {
+        renderer_.showCost = cost;
+        while (now_ < until) presenter_->Present(frame_.data(), 800 * 2, 800, 600);
     }
 
     FakeRenderer renderer_;
@@ -329,13 +252,13 @@ TEST_F(PresenterTest, NoWayIsChosenBeforeTheFirstFrame) {
     EXPECT_EQ(presenter_->Path(), std::nullopt);
     EXPECT_EQ(presenter_->PathDescription(), "nothing yet");
     EXPECT_EQ(renderer_.targetsMade, 0);
-    Frames(Second / 60, Second / 60);
+    Frames(Ms, Ms);
     EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
 }
 
-TEST_F(PresenterTest, AFastPresentKeepsTheSharpWay) {
+TEST_F(PresenterTest, AFastPresentKeepsTheSharpWayAtSixtyFramesASecond) {
     Start(std::nullopt);
-    Frames(Second / 60, 10 * Second);
+    Frames(Ms, 10 * Second);
     EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
     ASSERT_TRUE(renderer_.target);
     EXPECT_EQ(renderer_.target->Width, 1600);
@@ -345,23 +268,25 @@ TEST_F(PresenterTest, AFastPresentKeepsTheSharpWay) {
     EXPECT_FALSE(renderer_.frameSmooth) << "the first pass is nearest neighbour";
     EXPECT_TRUE(said_.empty());
     EXPECT_EQ(renderer_.shows, renderer_.uploads);
+    EXPECT_NEAR(renderer_.shows, 600, 1) << "paced by our own schedule";
 }
 
 TEST_F(PresenterTest, ASlowPresentStepsDownOneWayAtATimeAndSaysSoOnceAtTheBottom) {
     Start(std::nullopt);
-    Frames(Second / 40, 5 * Second);
+    Frames(Second / 40, 3500 * Ms);
     EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
     EXPECT_FALSE(renderer_.target) << "the scaled target goes with the sharp way";
     EXPECT_TRUE(renderer_.frameSmooth);
     EXPECT_FALSE(renderer_.shownFromTarget);
 
-    Frames(Second / 40, 10 * Second);
+    Frames(Second / 40, 6 * Second);
     EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
     EXPECT_FALSE(renderer_.frameSmooth);
 
     Frames(Second / 40, 15 * Second);
     EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
-    // A new window size watches again, and finds it slow again: the player is not told twice.
+    // A new window size that would take the same way is measured again, and found slow again: the player is not
+    // told twice.
     renderer_.output = {1280, 1024};
     Frames(Second / 40, 20 * Second);
     EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
@@ -376,22 +301,29 @@ TEST_F(PresenterTest, ASlowPresentStepsDownOneWayAtATimeAndSaysSoOnceAtTheBottom
     EXPECT_EQ(said_, expected);
 }
 
-TEST_F(PresenterTest, AStepDownHoldsForEveryWindowSizeAfter) {
+TEST_F(PresenterTest, AStepDownIsTriedAgainAfterAGoodStretchAndSaidOnce) {
     Start(std::nullopt);
+    // A brief load at the start.
     Frames(Second / 45, 4 * Second);
     ASSERT_EQ(presenter_->Path(), Scaling::Smooth);
-    // Alt+Enter to a window at 1.5 times, where sharp would be chosen afresh; and back to full screen.
+    // Alt+Enter to a window at 1.5 times, where sharp would be chosen as well: the step down holds.
     renderer_.output = {1200, 900};
-    Frames(Second / 60, 6 * Second);
+    Frames(Ms, 6 * Second);
     EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
-    renderer_.output = {1920, 1080};
-    Frames(Second / 60, 8 * Second);
-    EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
-    // Where a whole multiple fills the window, one nearest-neighbour pass is cheaper still and as sharp.
+    // After a good stretch, sharp again; it holds, and that is said once.
+    Frames(Ms, 45 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    const std::vector<std::string> expected{
+        "presenting in one pass: 45 frames a second with two passes (nearest neighbour to 1600 x 1200, then smooth "
+        "to the window), under the 58 the game needs",
+        "presenting with two passes (nearest neighbour to 1600 x 1200, then smooth to the window) again: it keeps "
+        "the game's 60 frames a second now",
+    };
+    EXPECT_EQ(said_, expected);
+    // Where a whole multiple fills the window, one nearest-neighbour pass is cheaper and as sharp.
     renderer_.output = {1600, 1200};
-    Frames(Second / 60, 10 * Second);
+    Frames(Ms, 50 * Second);
     EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
-    EXPECT_EQ(said_.size(), 1u);
 }
 
 TEST_F(PresenterTest, TheWayThePlayerChoseIsKeptThoughSlow) {
@@ -431,14 +363,14 @@ TEST_F(PresenterTest, WithoutTargetsTheSharpWayFallsBackToOneSmoothPass) {
         renderer_.refuseDrawingToTarget = c.refuseDrawing;
         now_ = 0;
         Start(c.chosen);
-        Frames(Second / 60, Second / 60);
+        Frames(Ms, Ms);
         EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
         EXPECT_FALSE(renderer_.shownFromTarget);
         EXPECT_FALSE(renderer_.target);
         EXPECT_EQ(renderer_.shows, 1) << "the frame is shown all the same";
         // And stays so: a target once failed is not tried for every frame.
         const int made = renderer_.targetsMade;
-        Frames(Second / 60, Second);
+        Frames(Ms, Second);
         EXPECT_EQ(renderer_.targetsMade, made);
         EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
     }
@@ -446,12 +378,12 @@ TEST_F(PresenterTest, WithoutTargetsTheSharpWayFallsBackToOneSmoothPass) {
 
 TEST_F(PresenterTest, LostTexturesAreChosenForAnew) {
     Start(std::nullopt);
-    Frames(Second / 60, Second);
+    Frames(Ms, Second);
     ASSERT_EQ(renderer_.targetsMade, 1);
     renderer_.target.reset();  // a reset device takes every texture with it
     presenter_->TexturesLost();
     EXPECT_EQ(presenter_->Path(), std::nullopt);
-    Frames(Second / 60, 2 * Second);
+    Frames(Ms, 2 * Second);
     EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
     EXPECT_EQ(renderer_.targetsMade, 2);
     EXPECT_TRUE(renderer_.shownFromTarget);
@@ -465,16 +397,118 @@ TEST_F(PresenterTest, AFrameOfAnotherSizeIsRefused) {
     EXPECT_EQ(renderer_.uploads, 0);
 }
 
-TEST_F(PresenterTest, TheSummaryCountsTheFramesAndNamesTheWay) {
+// ---- Vsync
+
+TEST_F(PresenterTest, VsyncFollowsTheDisplay) {
+    struct Case {
+        const char* name;
+        double refreshHz;
+        bool canWait, canHold;
+        PresentPacing pacing;
+        int vsync;          // what the renderer was told last
+        int showsAnUpdate;  // presents of each update
+        int updates;        // in ten seconds
+    };
+    const Case cases[] = {
+        {"60 Hz", 60, true, true, PresentPacing::Auto, 1, 1, 600},
+        {"59 Hz: vsync is the clock, a little slow", 59, true, true, PresentPacing::Auto, 1, 1, 590},
+        {"120 Hz, each present held for two refreshes", 120, true, true, PresentPacing::Auto, 2, 1, 600},
+        {"120 Hz where a present cannot be held: two presents", 120, true, false, PresentPacing::Auto, 1, 2, 600},
+        {"240 Hz", 240, true, true, PresentPacing::Auto, 4, 1, 600},
+        {"144 Hz: our own schedule", 144, true, true, PresentPacing::Auto, 0, 1, 600},
+        {"a renderer that cannot wait", 60, false, false, PresentPacing::Auto, 0, 1, 600},
+        {"free by hand on 60 Hz", 60, true, true, PresentPacing::Free, 0, 1, 600},
+        {"vsync by hand on 144 Hz", 144, true, true, PresentPacing::Vsync, 1, 1, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_ = FakeRenderer{};
+        renderer_.refreshHz = c.refreshHz;
+        renderer_.canWait = c.canWait;
+        renderer_.canHold = c.canHold;
+        now_ = 0;
+        said_.clear();
+        Start(std::nullopt, c.pacing);
+        Frames(Ms, 10 * Second);
+        ASSERT_FALSE(renderer_.vsyncAsked.empty());
+        EXPECT_EQ(renderer_.vsyncAsked.back(), c.vsync);
+        EXPECT_EQ(renderer_.shows, c.showsAnUpdate * renderer_.uploads);
+        EXPECT_EQ(renderer_.draws, renderer_.shows) << "each present draws the frame anew";
+        // Sixty updates a second, whoever paces them, but for a refresh near 60 that is the clock.
+        EXPECT_NEAR(renderer_.uploads, c.updates, 2);
+        EXPECT_TRUE(said_.empty());
+    }
+}
+
+TEST_F(PresenterTest, ADisplayThatDeliversLessThanItSaysLosesVsyncBeforeAnyScaling) {
+    renderer_.refreshHz = 60;
+    renderer_.deliveredHz = 51;
+    Start(std::nullopt);
+    EXPECT_EQ(renderer_.vsync, 1);
+    Frames(Ms, 10 * Second);
+    EXPECT_EQ(renderer_.vsync, 0);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    const std::vector<std::string> expected{
+        "presenting without vsync: 51 frames a second with it, under the 58 the game needs"};
+    EXPECT_EQ(said_, expected);
+    // Without vsync our own schedule keeps 60.
+    const int before = renderer_.uploads;
+    Frames(Ms, 20 * Second);
+    EXPECT_NEAR(renderer_.uploads - before, 600, 2);
+    // Tried again after a good stretch, it fails again, quietly.
+    Frames(Ms, 60 * Second);
+    EXPECT_EQ(renderer_.vsync, 0);
+    EXPECT_EQ(said_, expected);
+    EXPECT_GE(std::count(renderer_.vsyncAsked.begin(), renderer_.vsyncAsked.end(), 1), 2);
+}
+
+TEST_F(PresenterTest, AVsyncTheRendererRefusesIsOurOwnSchedule) {
+    renderer_.refreshHz = 60;
+    renderer_.refuseVsync = true;
+    Start(std::nullopt);
+    EXPECT_EQ(renderer_.vsync, 0);
+    Frames(Ms, 10 * Second);
+    EXPECT_NEAR(renderer_.uploads, 600, 2);
+    EXPECT_NE(presenter_->Summary().find("paced by our own schedule"), std::string::npos);
+}
+
+// ---- What --stats says
+
+TEST_F(PresenterTest, TheSummaryCountsTheFramesAndNamesTheWayAndThePacing) {
     renderer_.description = {"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"};
     Start(std::nullopt);
     EXPECT_EQ(presenter_->Summary(),
               "presented 0 frames in 0.00 s (0.0 a second) by opengl on llvmpipe (LLVM 15.0.6, 256 bits), nothing "
-              "yet\n");
-    Frames(Second / 50, 2 * Second);
+              "yet, paced by our own schedule; late updates: 0, frames shown twice: 0, frames never shown: 0\n");
+    Frames(Ms, 2 * Second);
+    // The process stopped for five seconds (Ctrl+Z, then fg): left out, and said.
+    now_ += 5 * Second;
+    Frames(Ms, 9 * Second);
     EXPECT_EQ(presenter_->Summary(),
-              "presented 100 frames in 1.98 s (50.0 a second) by opengl on llvmpipe (LLVM 15.0.6, 256 bits), one "
-              "smooth pass\n");
+              "presented 242 frames in 4.00 s (60.0 a second) by opengl on llvmpipe (LLVM 15.0.6, 256 bits), one "
+              "smooth pass, paced by our own schedule; late updates: 1, frames shown twice: 0, frames never shown: "
+              "0; 5.00 s without a frame (the game stopped or stalled) left out\n");
+}
+
+TEST_F(PresenterTest, TheSummaryNamesVsyncAndTheBands) {
+    renderer_.description = {"software", "", true};
+    renderer_.refreshHz = 120;
+    renderer_.canWait = false;
+    Start(std::nullopt);
+    Frames(Ms, Second);
+    EXPECT_EQ(presenter_->PathDescription(),
+              "sharp in one pass (as nearest neighbour to 1600 x 1200, then smooth to the window)");
+    EXPECT_NE(presenter_->Summary().find("by software into the window's own pixels, changed bands only, sharp in one "
+                                         "pass"),
+              std::string::npos);
+
+    renderer_ = FakeRenderer{};
+    renderer_.refreshHz = 120;
+    now_ = 0;
+    Start(std::nullopt);
+    Frames(Ms, Second);
+    EXPECT_NE(presenter_->Summary().find("paced by vsync, 2 refreshes each;"), std::string::npos)
+        << presenter_->Summary();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
