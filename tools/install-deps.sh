@@ -20,6 +20,7 @@ package=(
 test=(
     libgtest-dev libbenchmark-dev                   # tests and benchmarks
     xvfb xauth xdotool x11-utils imagemagick        # the tests that play the real game in a window
+    weston                                          # and on Wayland, a compositor inside Xvfb
     clang libclang-rt-14-dev                        # the fuzzers
     fakeroot lintian                                # the Debian package's checks
     desktop-file-utils appstream man-db             # the desktop entry's, the metainfo's and the manual's checks
