@@ -42,7 +42,7 @@ foreach(screen 1920x1080 3840x2160)
     sjoslag_e2e_test(band_screens.${screen} band_screens.sh $<TARGET_FILE:show_recording>
         ${CMAKE_CURRENT_SOURCE_DIR}/demos/long-game.sjdemo ${screen}x24)
     # Four runs, the whole ones at 4K on the processor slower than the game's rate.
-    set_tests_properties(e2e.band_screens.${screen} PROPERTIES TIMEOUT 300)
+    set_tests_properties(e2e.band_screens.${screen} PROPERTIES TIMEOUT 900)
 endforeach()
 
 # `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.

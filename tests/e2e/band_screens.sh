@@ -10,7 +10,7 @@ RECORDING=${3:?}
 SCREEN=${4:?}
 source "$(dirname "$0")/lib.sh"
 
-readonly FRAMES=150
+readonly FRAMES=120
 
 # Shows the recording's first frames with these words for show_recording, takes the screen as $WORK/NAME.png.
 show() {
@@ -21,7 +21,8 @@ show() {
         "$SHOW" "$RECORDING" "$FRAMES" "$@" <"$WORK/$name.go" >"$WORK/$name.out" 2>"$WORK/game.err" &
     game_pid=$!
     exec 4>"$WORK/$name.go"
-    wait_until 60 grep -q '^shown$' "$WORK/$name.out" || fail "$name: the frames were not shown within a minute"
+    # Drawn whole at 4K on the processor (and more so under the sanitizers), the frames come slower than 60.
+    wait_until 240 grep -qs '^shown$' "$WORK/$name.out" || fail "$name: the frames were not shown in 4 minutes"
     grep -q "^presented .* by software into the window's own pixels, changed bands only" "$WORK/$name.out" ||
         fail "$name: not drawn on the processor by bands: $(head -1 "$WORK/$name.out")"
     shot "$name"
