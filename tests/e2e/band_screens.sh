@@ -16,7 +16,7 @@ readonly FRAMES=120
 show() {
     local name=$1
     shift
-    mkfifo "$WORK/$name.go"
+    mkfifo "$WORK/$name.go" || fail "cannot make the pipe $WORK/$name.go"
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$SHOW" "$RECORDING" "$FRAMES" "$@" <"$WORK/$name.go" >"$WORK/$name.out" 2>"$WORK/game.err" &
     game_pid=$!
@@ -25,7 +25,7 @@ show() {
     wait_until 240 grep -qs '^shown$' "$WORK/$name.out" || fail "$name: the frames were not shown in 4 minutes"
     grep -q "^presented .* by software into the window's own pixels, changed bands only" "$WORK/$name.out" ||
         fail "$name: not drawn on the processor by bands: $(head -1 "$WORK/$name.out")"
-    shot "$name"
+    shot "$name" || fail "$name: no screenshot"
     echo >&4
     exec 4>&-
     expect_end 10
@@ -43,7 +43,8 @@ for scaling in sharp smooth; do
     differing=$(compare -metric AE "$WORK/bands-$scaling.png" "$WORK/whole-$scaling.png" null: 2>&1) || true
     [ "$differing" = 0 ] || fail "$scaling: $differing pixels differ between the picture drawn by bands and whole"
     # The picture is the game's: sky in the middle of the screen's width, at a quarter of its height.
-    sky=$(count_colour "$WORK/bands-$scaling.png" "$((width / 4))x20+$((width * 3 / 8))+$((height / 4))" $SKY 24)
+    sky=$(count_colour "$WORK/bands-$scaling.png" "$((width / 4))x20+$((width * 3 / 8))+$((height / 4))" $SKY 24) ||
+        fail "$scaling: the screenshot cannot be read"
     [ "$sky" -gt 0 ] || fail "$scaling: no sky where the game's sky should be"
 done
 echo "PASS: at $SCREEN, the frames drawn by bands show what the frames drawn whole show, sharp and smooth"
