@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Benchmark of presenting on the processor: the long recording's frames drawn into a window's pixels by bands, or
-// whole, at 800 x 600, 1920 x 1080 and 3840 x 2160 and with each way of scaling; the time is the presents' alone.
+// whole, at 800 x 600, 1920 x 1080 and 3840 x 2160 and with each way of scaling; the time is the processor time of
+// the presents alone (the thread's, so that other work on a shared machine does not count).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 #include "app/demo_run.h"
 #include "platform/band_presenter.h"
@@ -11,6 +12,13 @@
 
 namespace sjoslag {
 namespace {
+
+// The processor time this thread has used, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // RGB565 to 8-bit channels, as SDL converts to a window's 32-bit pixels.
 void Expand(const uint16_t* pixels, int pitchBytes, uint32_t* out, int outPitchBytes, int width, int rows) {
@@ -36,9 +44,9 @@ public:
     }
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override {
         ScriptedPlatform::Present(pixels, pitchBytes, width, height);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         for (const PixelRect& rect : presenter_.Draw(pixels, pitchBytes)) sent += int64_t{rect.Width()} * rect.Height();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += ThreadSeconds() - start;
         ++frames;
     }
     double seconds = 0;
