@@ -25,7 +25,7 @@ stop_weston() {
     kill "$weston_pid" 2>/dev/null || true
     wait "$weston_pid" 2>/dev/null || true
 }
-trap 'stop_weston; cleanup' EXIT
+at_exit stop_weston
 wait_until 20 test -S "$runtime/sjoslag-test" || fail "weston did not start: $(cat "$WORK/weston.log")"
 
 arguments=(--stats)
