@@ -24,7 +24,7 @@ struct Options {
     bool Help = false;     // --help: print the usage and stop
     bool Version = false;  // --version: print the name and version and stop
 
-    SdlSettings Display;   // --window, --fullscreen, --renderer, --scaling, --present, --no-rumble
+    SdlSettings Display;  // --window, --fullscreen, --renderer, --scaling, --present, --no-rumble
 
     std::filesystem::path Record;    // --record FILE: play, and write the game down as it goes
     bool Force = false;              // --force: --record may replace an existing file

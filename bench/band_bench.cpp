@@ -36,7 +36,8 @@ void Expand(const uint16_t* pixels, int pitchBytes, uint32_t* out, int outPitchB
 class TimedPresents : public ScriptedPlatform {
 public:
     TimedPresents(int width, int height, ScaleKernel kernel, bool whole)
-        : ScriptedPlatform(SJOSLAG_PICTURES_DIR), window_(static_cast<size_t>(width) * height),
+        : ScriptedPlatform(SJOSLAG_PICTURES_DIR),
+          window_(static_cast<size_t>(width) * height),
           presenter_(800, 600, Expand) {
         presenter_.SetKernel(kernel);
         presenter_.SetAlwaysAll(whole);

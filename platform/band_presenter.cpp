@@ -9,7 +9,10 @@
 namespace sjoslag {
 
 BandPresenter::BandPresenter(int width, int height, Convert convert)
-    : width_(width), height_(height), convert_(std::move(convert)), changes_(width, height),
+    : width_(width),
+      height_(height),
+      convert_(std::move(convert)),
+      changes_(width, height),
       source_(static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height))) {}
 
 PixelRect BandPresenter::FitPicture(int pictureWidth, int pictureHeight, int width, int height) {
@@ -49,7 +52,8 @@ void BandPresenter::SetKernel(ScaleKernel kernel) {
 }
 
 void BandPresenter::ConvertRows(const uint16_t* pixels, int pitchBytes, const PixelRect& band) {
-    const uint8_t* from = reinterpret_cast<const uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(band.Top) * pitchBytes +
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(pixels) +
+                          static_cast<std::ptrdiff_t>(band.Top) * pitchBytes +
                           static_cast<std::ptrdiff_t>(band.Left) * 2;
     uint32_t* to = source_.data() + static_cast<size_t>(band.Top) * static_cast<size_t>(width_) + band.Left;
     convert_(reinterpret_cast<const uint16_t*>(from), pitchBytes, to, width_ * 4, band.Width(), band.Height());

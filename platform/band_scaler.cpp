@@ -3,8 +3,8 @@
 #include "platform/band_scaler.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace sjoslag {
@@ -43,8 +43,8 @@ ScaleTaps MakeScaleTaps(ScaleKernel kernel, int source, int output, int sharpFac
         int32_t first = 0, second = 0;
         uint16_t weight = 0;
         if (kernel == ScaleKernel::Nearest) {
-            first = static_cast<int32_t>(std::min<int64_t>((2 * static_cast<int64_t>(o) + 1) * source / (2 * output),
-                                                           source - 1));
+            first = static_cast<int32_t>(
+                std::min<int64_t>((2 * static_cast<int64_t>(o) + 1) * source / (2 * output), source - 1));
             second = first;
         } else {
             const int64_t position = SourcePosition(o, enlarged, output);
@@ -65,10 +65,10 @@ ScaleTaps MakeScaleTaps(ScaleKernel kernel, int source, int output, int sharpFac
 
 BandScaler::BandScaler(ScaleKernel kernel, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight)
     : kernel_(kernel) {
-    const double scale = sourceWidth > 0 && sourceHeight > 0
-                             ? std::min(static_cast<double>(outputWidth) / sourceWidth,
-                                        static_cast<double>(outputHeight) / sourceHeight)
-                             : 1.0;
+    const double scale =
+        sourceWidth > 0 && sourceHeight > 0
+            ? std::min(static_cast<double>(outputWidth) / sourceWidth, static_cast<double>(outputHeight) / sourceHeight)
+            : 1.0;
     const int factor = SharpFactor(scale);
     columns_ = MakeScaleTaps(kernel, sourceWidth, outputWidth, factor);
     rows_ = MakeScaleTaps(kernel, sourceHeight, outputHeight, factor);
@@ -79,10 +79,10 @@ namespace {
 
 // The output positions [first, last + 1) whose taps reach into source positions [from, to).
 std::pair<int, int> OutputSpan(const ScaleTaps& taps, int from, int to) {
-    const auto begin = std::partition_point(taps.Second.begin(), taps.Second.end(),
-                                            [&](int32_t second) { return second < from; });
-    const auto end = std::partition_point(taps.First.begin(), taps.First.end(),
-                                          [&](int32_t first) { return first < to; });
+    const auto begin =
+        std::partition_point(taps.Second.begin(), taps.Second.end(), [&](int32_t second) { return second < from; });
+    const auto end =
+        std::partition_point(taps.First.begin(), taps.First.end(), [&](int32_t first) { return first < to; });
     const int first = static_cast<int>(begin - taps.Second.begin());
     const int last = static_cast<int>(end - taps.First.begin());
     return {first, std::max(first, last)};

@@ -9,7 +9,8 @@
 namespace sjoslag {
 
 ChangedBands::ChangedBands(int width, int height)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       previous_(static_cast<size_t>(width_) * static_cast<size_t>(height_)) {}
 
 const std::vector<PixelRect>& ChangedBands::Compare(const uint16_t* pixels, int pitchBytes) {

@@ -124,8 +124,7 @@ void PresentTally::Presented(int64_t now, int64_t updateNanoseconds) {
 }
 
 double PresentTally::Rate() const {
-    return running_ > 0 ? static_cast<double>(intervals_) * PresentLadder::Second / static_cast<double>(running_)
-                        : 0.0;
+    return running_ > 0 ? static_cast<double>(intervals_) * PresentLadder::Second / static_cast<double>(running_) : 0.0;
 }
 
 DisplayPacing::DisplayPacing(FramePacer::Clock nowNanoseconds, FramePacer::Sleeper sleepNanoseconds,

@@ -29,14 +29,15 @@ struct VsyncPlan {
 // refreshes per update.
 VsyncPlan ChooseVsyncPlan(PresentPacing choice, double refreshHz, double updatesPerSecond);
 
-// The --present value named; nullopt-like false for a name that is none of auto, vsync and free.
+// The --present value of that name; false, leaving `pacing` as it is, for a name other than auto, vsync or free.
 bool PresentPacingNamed(std::string_view name, PresentPacing& pacing);
 
 // The ways to present, from the best (rung 0) to the cheapest, and the measurements that move between them.
-// Presented frames are counted over spans of two seconds (the first moments after a start, and any stall, left
-// out; a hiccup of four updates or more is set aside unless hiccups fill half the span): a span slower than 58 in 60 of the rate moves one rung down, to a cheaper way. A step down is not for
-// ever: after a good stretch (30 seconds of spans at the rate) the better way is tried again and measured over one
-// short span; a better way that fails again is next tried after twice the stretch, so the ladder never flickers.
+// Presented frames are counted over spans of two seconds, the first moments after a start and any stall left out,
+// and a hiccup of four updates or more set aside unless hiccups fill half the span. A span slower than 58 in 60 of
+// the rate moves one rung down, to a cheaper way. A step down is not for ever: after a good stretch (30 seconds of
+// spans at the rate) the better way is tried again and measured over one short span; a better way that fails
+// again is next tried after twice the stretch, so the ladder never flickers.
 class PresentLadder {
 public:
     static constexpr int64_t Second = 1'000'000'000;
@@ -78,17 +79,17 @@ private:
     int rungs_ = 1;
     int rung_ = 0;
     double rate_ = 60;
-    double measured_ = 0;           // frames a second in the last whole span
+    double measured_ = 0;  // frames a second in the last whole span
     bool seen_ = false;
-    int64_t previous_ = 0;          // when the previous frame was presented
-    int64_t settleEnd_ = 0;         // frames before this are not counted
+    int64_t previous_ = 0;   // when the previous frame was presented
+    int64_t settleEnd_ = 0;  // frames before this are not counted
     bool measuring_ = false;
-    bool probing_ = false;          // the span measures a better way tried again
+    bool probing_ = false;  // the span measures a better way tried again
     int64_t spanStart_ = 0;
-    int64_t frames_ = 0;            // frames since spanStart_
-    int64_t hiccups_ = 0;           // of them, frames that came after a hiccup
-    int64_t hiccupTime_ = 0;        // nanoseconds of those hiccups
-    int64_t good_ = 0;              // nanoseconds of good spans in a row on this rung
+    int64_t frames_ = 0;      // frames since spanStart_
+    int64_t hiccups_ = 0;     // of them, frames that came after a hiccup
+    int64_t hiccupTime_ = 0;  // nanoseconds of those hiccups
+    int64_t good_ = 0;        // nanoseconds of good spans in a row on this rung
     int64_t retryAfter_ = FirstRetryNanoseconds;
 };
 
@@ -114,9 +115,9 @@ public:
 private:
     int64_t frames_ = 0;
     int64_t previous_ = 0;
-    int64_t running_ = 0;   // nanoseconds between frames, gaps left out
-    int64_t gaps_ = 0;      // nanoseconds of the gaps
-    int64_t intervals_ = 0; // intervals counted in running_
+    int64_t running_ = 0;    // nanoseconds between frames, gaps left out
+    int64_t gaps_ = 0;       // nanoseconds of the gaps
+    int64_t intervals_ = 0;  // intervals counted in running_
     int64_t shownTwice_ = 0;
     int64_t neverShown_ = 0;
 };

@@ -196,9 +196,9 @@ void Presenter::Moved(PresentLadder::Move move, bool vsyncBefore) {
                         " the game needs");
             } else if (path_ && natural_) {
                 const Scaling cheaper = Stepped(*natural_);
-                SayOnce(std::string("presenting in one ") + (cheaper == Scaling::Smooth ? "pass" : "nearest-neighbour pass") +
-                        ": " + rate + " frames a second with " + PathDescription() + ", under the " + needed +
-                        " the game needs");
+                SayOnce(std::string("presenting in one ") +
+                        (cheaper == Scaling::Smooth ? "pass" : "nearest-neighbour pass") + ": " + rate +
+                        " frames a second with " + PathDescription() + ", under the " + needed + " the game needs");
             }
             break;
         case PresentLadder::Move::Up:
@@ -230,8 +230,8 @@ std::string Presenter::PathDescription() const {
     switch (*path_) {
         case Scaling::Sharp:
             if (description_.Bands) {
-                return "sharp in one pass (as nearest neighbour to " + std::to_string(width_ * scaledFactor_) +
-                       " x " + std::to_string(height_ * scaledFactor_) + ", then smooth to the window)";
+                return "sharp in one pass (as nearest neighbour to " + std::to_string(width_ * scaledFactor_) + " x " +
+                       std::to_string(height_ * scaledFactor_) + ", then smooth to the window)";
             }
             return "two passes (nearest neighbour to " + std::to_string(width_ * scaledFactor_) + " x " +
                    std::to_string(height_ * scaledFactor_) + ", then smooth to the window)";
@@ -262,8 +262,8 @@ std::string Presenter::Summary() const {
     std::snprintf(counts, sizeof counts, "; late updates: %lld, frames shown twice: %lld, frames never shown: %lld",
                   static_cast<long long>(pacing_.LateUpdates()), static_cast<long long>(tally.ShownTwice()),
                   static_cast<long long>(tally.NeverShown()));
-    std::string line = std::string(numbers) + " by " + renderer + ", " + PathDescription() + ", paced by " + pacing +
-                       counts;
+    std::string line =
+        std::string(numbers) + " by " + renderer + ", " + PathDescription() + ", paced by " + pacing + counts;
     if (tally.GapSeconds() > 0) {
         line += Formatted("; %.2f s without a frame (the game stopped or stalled) left out", tally.GapSeconds());
     }

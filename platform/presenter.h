@@ -126,8 +126,8 @@ class Presenter {
 public:
     using Say = std::function<void(const std::string&)>;  // one line for the player, without its end
 
-    Presenter(FrameRenderer& renderer, const PresentChoices& choices, int width, int height,
-              FramePacer::Clock now, FramePacer::Sleeper sleep, Say say);
+    Presenter(FrameRenderer& renderer, const PresentChoices& choices, int width, int height, FramePacer::Clock now,
+              FramePacer::Sleeper sleep, Say say);
 
     // Shows a frame of the game's size and returns at the game's rate. Throws PlatformError.
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height);
@@ -166,17 +166,17 @@ private:
     const int width_, height_;             // the game's frame
     const Say say_;
     const RendererDescription description_;
-    const std::span<const Scaling> order_;      // the ways, dearest first, for this renderer
-    const bool passesDear_;                     // see PassesAreDear
-    bool targetsSupported_;                     // false as well once the renderer failed to make or draw one
-    std::optional<Scaling> path_;               // how frames are presented now; none until a frame chooses
-    int scaledFactor_ = 0;                      // the multiple of the scaled target; 0 when there is none
-    PixelSize output_;                          // the renderer's output the path was chosen for
-    std::optional<Scaling> natural_;            // the way the window would have, unstepped
-    bool toldSlow_ = false;                     // the player was told that the game runs slower than it should
-    std::set<std::string> said_;                // lines said already, each said once
-    int vsyncRefreshes_ = -1;                   // what the renderer was last told: 0 no vsync; -1 nothing yet
-    bool triedVsync_ = false;                   // the ladder's last try of a better way was vsync
+    const std::span<const Scaling> order_;  // the ways, dearest first, for this renderer
+    const bool passesDear_;                 // see PassesAreDear
+    bool targetsSupported_;                 // false as well once the renderer failed to make or draw one
+    std::optional<Scaling> path_;           // how frames are presented now; none until a frame chooses
+    int scaledFactor_ = 0;                  // the multiple of the scaled target; 0 when there is none
+    PixelSize output_;                      // the renderer's output the path was chosen for
+    std::optional<Scaling> natural_;        // the way the window would have, unstepped
+    bool toldSlow_ = false;                 // the player was told that the game runs slower than it should
+    std::set<std::string> said_;            // lines said already, each said once
+    int vsyncRefreshes_ = -1;               // what the renderer was last told: 0 no vsync; -1 nothing yet
+    bool triedVsync_ = false;               // the ladder's last try of a better way was vsync
 
     DisplayPacing pacing_;
 };

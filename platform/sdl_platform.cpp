@@ -117,7 +117,8 @@ void SdlPlatform::OpenScreen(int width, int height) {
 
     renderer_ = MakeFrameRenderer(window_.get(), settings_.Renderer, width_, height_);
     sdlRenderer_ = dynamic_cast<SdlRenderer*>(renderer_.get());
-    if (auto* surface = dynamic_cast<SdlWindowSurface*>(renderer_.get())) surface->SetAlwaysWhole(settings_.WholeFrames);
+    if (auto* surface = dynamic_cast<SdlWindowSurface*>(renderer_.get()))
+        surface->SetAlwaysWhole(settings_.WholeFrames);
     const PresentChoices choices{settings_.Scale, settings_.Pacing, settings_.UpdatesPerSecond};
     presenter_ = std::make_unique<Presenter>(*renderer_, choices, width_, height_, SteadyNanoseconds, SleepNanoseconds,
                                              TellPlayer);

@@ -24,13 +24,13 @@ class SdlRenderer;
 
 // What the player chose on the command line.
 struct SdlSettings {
-    bool FullScreen = true;        // false: a window of the game's size, made smaller where the screen is
-    std::string Renderer;          // SDL's name of a render driver; empty: the best one that works
-    std::optional<Scaling> Scale;  // none: the way the renderer can afford (ChoosePresentPath)
+    bool FullScreen = true;                      // false: a window of the game's size, made smaller where the screen is
+    std::string Renderer;                        // SDL's name of a render driver; empty: the best one that works
+    std::optional<Scaling> Scale;                // none: the way the renderer can afford (ChoosePresentPath)
     PresentPacing Pacing = PresentPacing::Auto;  // --present: vsync where the display's refresh is the clock
-    double UpdatesPerSecond = 60;  // the game's rate, 60 × its speed / 100
-    bool Rumble = true;            // gamepads rumble when the plane is hit
-    bool WholeFrames = false;      // every frame drawn and sent whole, where frames are drawn by bands (for tests)
+    double UpdatesPerSecond = 60;                // the game's rate, 60 × its speed / 100
+    bool Rumble = true;                          // gamepads rumble when the plane is hit
+    bool WholeFrames = false;  // every frame drawn and sent whole, where frames are drawn by bands (for tests)
 };
 
 class SdlPlatform : public Platform {

@@ -66,8 +66,7 @@ std::vector<std::string> RenderDriverNames() {
     return names;
 }
 
-std::unique_ptr<FrameRenderer> MakeFrameRenderer(SDL_Window* window, const std::string& driver, int width,
-                                                 int height) {
+std::unique_ptr<FrameRenderer> MakeFrameRenderer(SDL_Window* window, const std::string& driver, int width, int height) {
     if (driver == "software") return std::make_unique<SdlWindowSurface>(window, width, height);
     if (!driver.empty()) return std::make_unique<SdlRenderer>(window, driver, width, height);
 

@@ -52,9 +52,12 @@ TEST(ChangedBandsTest, TheBandsAreWhatChanged) {
         {"the last pixel", {{Width - 1, Height - 1}}, false, {{Width - 1, Height - 1, Width, Height}}},
         {"one row", {{0, 300}, {Width - 1, 300}}, false, {{0, 300, Width, 301}}},
         {"two pixels in a row: the span between", {{10, 5}, {700, 5}}, false, {{10, 5, 701, 6}}},
-        {"fewer unchanged rows between than the gap: joined", {{100, 50}, {300, 50 + ChangedBands::JoinGap}},
-         false, {{100, 50, 301, 51 + ChangedBands::JoinGap}}},
-        {"as many unchanged rows between as the gap: apart", {{100, 50}, {300, 51 + ChangedBands::JoinGap}},
+        {"fewer unchanged rows between than the gap: joined",
+         {{100, 50}, {300, 50 + ChangedBands::JoinGap}},
+         false,
+         {{100, 50, 301, 51 + ChangedBands::JoinGap}}},
+        {"as many unchanged rows between as the gap: apart",
+         {{100, 50}, {300, 51 + ChangedBands::JoinGap}},
          false,
          {{100, 50, 101, 51}, {300, 51 + ChangedBands::JoinGap, 301, 52 + ChangedBands::JoinGap}}},
         {"everything", {}, true, {{0, 0, Width, Height}}},
@@ -121,7 +124,13 @@ TEST(ScaleTapsTest, EachKernelBlendsWhereItShould) {
         // 2 to 3 is 1.5 times: doubled to 4 by nearest neighbour, then smoothed down to 3; only the middle output
         // pixel, on the edge between the two blocks, blends.
         {"sharp, 1.5 times", ScaleKernel::Sharp, 2, 3, 2, {0, 0, 1}, {0, 1, 1}, {0, 128, 0}},
-        {"sharp, at a whole multiple it is nearest", ScaleKernel::Sharp, 2, 4, 2, {0, 0, 1, 1}, {0, 0, 1, 1},
+        {"sharp, at a whole multiple it is nearest",
+         ScaleKernel::Sharp,
+         2,
+         4,
+         2,
+         {0, 0, 1, 1},
+         {0, 0, 1, 1},
          {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -134,11 +143,11 @@ TEST(ScaleTapsTest, EachKernelBlendsWhereItShould) {
 }
 
 TEST(ScaleTapsTest, TheSharpMultipleIsTheSmallestAtLeastAsLarge) {
-    EXPECT_EQ(SharpFactor(1.8), 2);   // 1080 lines: 600 doubled to 1200, then down to 1080
-    EXPECT_EQ(SharpFactor(3.6), 4);   // 2160 lines
+    EXPECT_EQ(SharpFactor(1.8), 2);  // 1080 lines: 600 doubled to 1200, then down to 1080
+    EXPECT_EQ(SharpFactor(3.6), 4);  // 2160 lines
     EXPECT_EQ(SharpFactor(2.0), 2);
     EXPECT_EQ(SharpFactor(1.0), 1);
-    EXPECT_EQ(SharpFactor(0.8), 1);   // made smaller: smooth alone
+    EXPECT_EQ(SharpFactor(0.8), 1);  // made smaller: smooth alone
 }
 
 TEST(ScaleTapsTest, SharpBlendsOnlyOnTheEdgesBetweenBlocks) {
@@ -232,8 +241,7 @@ TEST(BandScalerTest, ScalingTheBandsThatChangedGivesTheWholePicture) {
                 finder.Compare(unchanged.data(), Width * 2);
                 Picture shown = shownBefore;
                 for (const PixelRect& band : finder.Compare(marked.data(), Width * 2)) {
-                    scaler.Scale(after.pixels.data(), Width, shown.pixels.data(), shown.width,
-                                 scaler.OutputOf(band));
+                    scaler.Scale(after.pixels.data(), Width, shown.pixels.data(), shown.width, scaler.OutputOf(band));
                 }
                 EXPECT_EQ(FirstDifference(shown, ScaledWhole(scaler, after)), "");
             }
@@ -321,7 +329,8 @@ struct Window {
             ASSERT_LE(rect.Bottom, height);
             for (int y = rect.Top; y < rect.Bottom; ++y) {
                 const size_t row = static_cast<size_t>(y) * width;
-                std::copy(pixels.begin() + row + rect.Left, pixels.begin() + row + rect.Right, screen.begin() + row + rect.Left);
+                std::copy(pixels.begin() + row + rect.Left, pixels.begin() + row + rect.Right,
+                          screen.begin() + row + rect.Left);
             }
         }
     }
@@ -360,8 +369,11 @@ TEST(BandPresenterTest, NothingChangedSendsNothingAndTheFirstFrameEverything) {
 class BandsBesideWhole : public ScriptedPlatform {
 public:
     BandsBesideWhole(int width, int height, ScaleKernel kernel)
-        : ScriptedPlatform(SJOSLAG_PICTURES_DIR), bandWindow(width, height), wholeWindow(width, height),
-          bands(Width, Height, Expand), whole(Width, Height, Expand) {
+        : ScriptedPlatform(SJOSLAG_PICTURES_DIR),
+          bandWindow(width, height),
+          wholeWindow(width, height),
+          bands(Width, Height, Expand),
+          whole(Width, Height, Expand) {
         bands.SetKernel(kernel);
         whole.SetKernel(kernel);
         whole.SetAlwaysAll(true);
@@ -393,8 +405,8 @@ TEST(BandPresenterTest, ARecordedGameShowsWhatPresentingEveryFrameWholeShows) {
         ScaleKernel kernel;
     };
     const Case cases[] = {
-        {1920, 1080, ScaleKernel::Sharp},  {1920, 1080, ScaleKernel::Smooth}, {1920, 1080, ScaleKernel::Nearest},
-        {3840, 2160, ScaleKernel::Sharp},  {3840, 2160, ScaleKernel::Smooth}, {800, 600, ScaleKernel::Nearest},
+        {1920, 1080, ScaleKernel::Sharp}, {1920, 1080, ScaleKernel::Smooth}, {1920, 1080, ScaleKernel::Nearest},
+        {3840, 2160, ScaleKernel::Sharp}, {3840, 2160, ScaleKernel::Smooth}, {800, 600, ScaleKernel::Nearest},
         {1366, 768, ScaleKernel::Smooth},
     };
     for (const Case& c : cases) {

@@ -36,39 +36,49 @@ TEST_P(AcceptedLine, SetsWhatItSays) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, AcceptedLine,
     ::testing::Values(
-        Accepted{"Nothing", {}, [](const Options& o) {
+        Accepted{"Nothing",
+                 {},
+                 [](const Options& o) {
                      return !o.Help && !o.Version && o.Display.FullScreen && o.Display.Renderer.empty() &&
                             !o.Display.Scale && o.Display.Pacing == PresentPacing::Auto && o.Display.Rumble &&
-                            o.Record.empty() &&
-                            o.PlayDemo.empty() && o.TimeDemo.empty() && !o.Force && !o.Stats;
+                            o.Record.empty() && o.PlayDemo.empty() && o.TimeDemo.empty() && !o.Force && !o.Stats;
                  }},
         Accepted{"Help", {"--help"}, [](const Options& o) { return o.Help; }},
         Accepted{"HelpShort", {"-h"}, [](const Options& o) { return o.Help; }},
         Accepted{"Version", {"--version"}, [](const Options& o) { return o.Version; }},
         Accepted{"Window", {"--window"}, [](const Options& o) { return !o.Display.FullScreen; }},
-        Accepted{"LastOfWindowAndFullScreenWins", {"--window", "--fullscreen"},
+        Accepted{"LastOfWindowAndFullScreenWins",
+                 {"--window", "--fullscreen"},
                  [](const Options& o) { return o.Display.FullScreen; }},
-        Accepted{"RendererAsNextArgument", {"--renderer", "software"},
+        Accepted{"RendererAsNextArgument",
+                 {"--renderer", "software"},
                  [](const Options& o) { return o.Display.Renderer == "software"; }},
-        Accepted{"RendererAfterEquals", {"--renderer=opengl"},
+        Accepted{"RendererAfterEquals",
+                 {"--renderer=opengl"},
                  [](const Options& o) { return o.Display.Renderer == "opengl"; }},
-        Accepted{"ScalingSharp", {"--scaling", "sharp"},
-                 [](const Options& o) { return o.Display.Scale == Scaling::Sharp; }},
-        Accepted{"ScalingSmooth", {"--scaling=smooth"},
-                 [](const Options& o) { return o.Display.Scale == Scaling::Smooth; }},
-        Accepted{"ScalingNearest", {"--scaling", "nearest"},
+        Accepted{
+            "ScalingSharp", {"--scaling", "sharp"}, [](const Options& o) { return o.Display.Scale == Scaling::Sharp; }},
+        Accepted{
+            "ScalingSmooth", {"--scaling=smooth"}, [](const Options& o) { return o.Display.Scale == Scaling::Smooth; }},
+        Accepted{"ScalingNearest",
+                 {"--scaling", "nearest"},
                  [](const Options& o) { return o.Display.Scale == Scaling::Nearest; }},
-        Accepted{"PresentVsync", {"--present", "vsync"},
+        Accepted{"PresentVsync",
+                 {"--present", "vsync"},
                  [](const Options& o) { return o.Display.Pacing == PresentPacing::Vsync; }},
-        Accepted{"PresentFree", {"--present=free"},
+        Accepted{"PresentFree",
+                 {"--present=free"},
                  [](const Options& o) { return o.Display.Pacing == PresentPacing::Free; }},
-        Accepted{"PresentAuto", {"--present=vsync", "--present", "auto"},
+        Accepted{"PresentAuto",
+                 {"--present=vsync", "--present", "auto"},
                  [](const Options& o) { return o.Display.Pacing == PresentPacing::Auto; }},
         Accepted{"NoRumble", {"--no-rumble"}, [](const Options& o) { return !o.Display.Rumble; }},
         Accepted{"Stats", {"--stats"}, [](const Options& o) { return o.Stats; }},
-        Accepted{"RecordWithForce", {"--record", "game.demo", "--force"},
+        Accepted{"RecordWithForce",
+                 {"--record", "game.demo", "--force"},
                  [](const Options& o) { return o.Record == "game.demo" && o.Force; }},
-        Accepted{"AFileNamedLikeAnOption", {"--playdemo", "--window"},
+        Accepted{"AFileNamedLikeAnOption",
+                 {"--playdemo", "--window"},
                  [](const Options& o) { return o.PlayDemo == "--window" && o.Display.FullScreen; }},
         Accepted{"TimeDemo", {"--timedemo=a b.demo"}, [](const Options& o) { return o.TimeDemo == "a b.demo"; }}),
     [](const ::testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
@@ -104,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"ValueOnAFlag", {"--window=yes"}, "--window takes no value"},
         Refused{"BadScaling", {"--scaling", "blurry"}, "--scaling takes sharp, smooth or nearest, not 'blurry'"},
         Refused{"BadPresent", {"--present", "always"}, "--present takes auto, vsync or free, not 'always'"},
-        Refused{"TwoDemoModes", {"--record", "a", "--timedemo", "b"},
+        Refused{"TwoDemoModes",
+                {"--record", "a", "--timedemo", "b"},
                 "--record, --playdemo and --timedemo go one at a time"},
         Refused{"ForceAlone", {"--force"}, "--force goes with --record"}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
@@ -112,10 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, TheUsageNamesEveryOption) {
     const std::string usage = UsageText();
     EXPECT_EQ(usage.rfind("Usage: sjoslag", 0), 0u);
-    for (const char* option : {"-h, --help", "--version", "--window", "--fullscreen", "--renderer NAME",
-                               "--scaling MODE", "--present WHEN", "--stats", "--no-rumble", "--record FILE",
-                               "--force",
-                               "--playdemo FILE", "--timedemo FILE"}) {
+    for (const char* option :
+         {"-h, --help", "--version", "--window", "--fullscreen", "--renderer NAME", "--scaling MODE", "--present WHEN",
+          "--stats", "--no-rumble", "--record FILE", "--force", "--playdemo FILE", "--timedemo FILE"}) {
         EXPECT_NE(usage.find(std::string("  ") + option + "  "), std::string::npos) << option;
     }
 }

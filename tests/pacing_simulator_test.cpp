@@ -22,32 +22,32 @@ constexpr int64_t Minutes10 = 600 * Second;
 
 // A display as the game meets it.
 struct SimulatedDisplay {
-    double reportedHz;    // what it says of itself (SDL's refresh rate); 0: nothing
-    double realHz;        // how often it really refreshes; 0: never on its own (Xvfb shows each frame as it comes)
-    bool vsyncPossible;   // the renderer can wait for its refresh
-    bool swapIntervals;   // and hold one present for several refreshes
-    double minHz = 0;     // variable refresh: a frame is shown as it comes, at most maxHz, at least minHz
+    double reportedHz;   // what it says of itself (SDL's refresh rate); 0: nothing
+    double realHz;       // how often it really refreshes; 0: never on its own (Xvfb shows each frame as it comes)
+    bool vsyncPossible;  // the renderer can wait for its refresh
+    bool swapIntervals;  // and hold one present for several refreshes
+    double minHz = 0;    // variable refresh: a frame is shown as it comes, at most maxHz, at least minHz
     double maxHz = 0;
 };
 
 // What happens on the machine besides the game.
 struct SimulatedLoad {
-    int64_t burstUntil = 0;       // until then, presenting costs BurstPresent × the way's share
-    int64_t clockStepAt = 0;      // the steady clock steps back this much at this time (0: never)
+    int64_t burstUntil = 0;   // until then, presenting costs BurstPresent × the way's share
+    int64_t clockStepAt = 0;  // the steady clock steps back this much at this time (0: never)
     int64_t clockStep = 0;
 };
 
 // What the case must show in the seconds that no stall, load burst, step of the clock or change of way touches.
 struct Expected {
-    double rate;              // updates a second
-    int refreshesPerUpdate;   // > 0: every update shown for exactly this many refreshes; 0: as evenly as the
-                              // refresh allows (between the floor and the ceiling of refresh / rate: never
-                              // skipped unless the refresh is slower than the game); -1: each update shown once,
-                              // as it comes, exactly an update apart
-    int mostScalingSteps;     // how many ways of scaling may be given up
-    bool dropsVsync;          // vsync must be dropped (else it must never be)
-    bool endsOnBest;          // back on the best way by the end
-    int mostTries;            // how often a better way may be tried again
+    double rate;             // updates a second
+    int refreshesPerUpdate;  // > 0: every update shown for exactly this many refreshes; 0: as evenly as the
+                             // refresh allows (between the floor and the ceiling of refresh / rate: never
+                             // skipped unless the refresh is slower than the game); -1: each update shown once,
+                             // as it comes, exactly an update apart
+    int mostScalingSteps;    // how many ways of scaling may be given up
+    bool dropsVsync;         // vsync must be dropped (else it must never be)
+    bool endsOnBest;         // back on the best way by the end
+    int mostTries;           // how often a better way may be tried again
 };
 
 struct Case {
@@ -70,7 +70,9 @@ const Case Cases[] = {
     {"119.88 Hz with vsync: two refreshes each", {119.88, 119.88, true, true}, {}, {59.94, 2, 0, false, true, 0}},
     {"144 Hz: our own schedule", {144, 144, true, true}, {}, {60, 0, 0, false, true, 0}},
     {"165 Hz: our own schedule", {165, 165, true, true}, {}, {60, 0, 0, false, true, 0}},
-    {"120 Hz with vsync but no swap interval: each update presented twice", {120, 120, true, false}, {},
+    {"120 Hz with vsync but no swap interval: each update presented twice",
+     {120, 120, true, false},
+     {},
      {60, 2, 0, false, true, 0}},
     {"180 Hz with vsync: three refreshes each", {180, 180, true, true}, {}, {60, 3, 0, false, true, 0}},
     {"240 Hz with vsync: four refreshes each", {240, 240, true, true}, {}, {60, 4, 0, false, true, 0}},
@@ -78,17 +80,26 @@ const Case Cases[] = {
     {"no vsync to be had (Xvfb, the software paths)", {60, 0, false, false}, {}, {60, -1, 0, false, true, 0}},
     {"claims 60 Hz, delivers 51: vsync dropped, scaling kept", {60, 51, true, true}, {}, {60, 0, 0, true, false, 5}},
     {"a load burst in the first seconds that passes", {60, 60, true, true}, {6 * Second}, {60, 1, 2, true, true, 4}},
-    {"the clock steps back 30 s, without vsync", {60, 0, false, false}, {0, 200 * Second, 30 * Second},
+    {"the clock steps back 30 s, without vsync",
+     {60, 0, false, false},
+     {0, 200 * Second, 30 * Second},
      {60, -1, 0, false, true, 0}},
-    {"the clock steps back 30 s, with vsync", {60, 60, true, true}, {0, 200 * Second, 30 * Second}, {60, 1, 0, false, true, 0}},
-    {"the clock steps back 30 s at 75 Hz", {75, 75, true, true}, {0, 200 * Second, 30 * Second}, {60, 0, 0, false, true, 0}},
+    {"the clock steps back 30 s, with vsync",
+     {60, 60, true, true},
+     {0, 200 * Second, 30 * Second},
+     {60, 1, 0, false, true, 0}},
+    {"the clock steps back 30 s at 75 Hz",
+     {75, 75, true, true},
+     {0, 200 * Second, 30 * Second},
+     {60, 0, 0, false, true, 0}},
 };
 
 // One simulated run: true time, the clock the game reads, the display's refreshes and what was on them.
 class Simulation {
 public:
     explicit Simulation(const Case& c)
-        : case_(c), random_(std::hash<std::string>{}(c.name)),
+        : case_(c),
+          random_(std::hash<std::string>{}(c.name)),
           pacing_([this] { return t_ + clockOffset_; }, [this](int64_t nanoseconds) { Sleep(nanoseconds); },
                   PresentPacing::Auto) {
         pacing_.SetScalingWays(Ways);
@@ -107,8 +118,8 @@ public:
         int64_t at;  // when it reached the display (the refresh it waited for, or its present)
     };
     std::vector<Shown> shown;
-    std::vector<int64_t> firstShown;        // by update
-    std::vector<bool> withVsync;            // by update: its presents waited for the refresh
+    std::vector<int64_t> firstShown;                     // by update
+    std::vector<bool> withVsync;                         // by update: its presents waited for the refresh
     std::vector<std::pair<int64_t, int64_t>> disturbed;  // spans of true time left out of the checks
     int64_t longestSleep = 0;
     int downs = 0, ups = 0, helds = 0, slows = 0;
@@ -117,8 +128,8 @@ public:
     const DisplayPacing& Pacing() const { return pacing_; }
 
     int64_t Vblank(int64_t index) const {
-        return vblankPhase_ + static_cast<int64_t>(std::llround(static_cast<double>(index) * Second /
-                                                                case_.display.realHz));
+        return vblankPhase_ +
+               static_cast<int64_t>(std::llround(static_cast<double>(index) * Second / case_.display.realHz));
     }
     bool FixedRefresh() const { return case_.display.realHz > 0; }
 
@@ -154,8 +165,7 @@ private:
         mostScalingSteps = std::max(mostScalingSteps, pacing_.ScalingStep());
         if (pacing_.Plan().Clock && !pacing_.Vsync()) vsyncDropped = true;
         switch (move) {
-            case PresentLadder::Move::None:
-                break;
+            case PresentLadder::Move::None: break;
             case PresentLadder::Move::Down:
             case PresentLadder::Move::Up:
             case PresentLadder::Move::Held:
@@ -259,10 +269,10 @@ TEST(PacingSimulatorTest, EveryDisplayGetsTheGamesRateEvenly) {
             ASSERT_TRUE(run.FixedRefresh());
             const std::vector<int> refreshes = RefreshesShown(run, Minutes10, updates);
             const double perUpdate = c.display.realHz / expected.rate;
-            const int fewest = expected.refreshesPerUpdate > 0 ? expected.refreshesPerUpdate
-                                                              : static_cast<int>(std::floor(perUpdate));
-            const int most = expected.refreshesPerUpdate > 0 ? expected.refreshesPerUpdate
-                                                            : static_cast<int>(std::ceil(perUpdate));
+            const int fewest =
+                expected.refreshesPerUpdate > 0 ? expected.refreshesPerUpdate : static_cast<int>(std::floor(perUpdate));
+            const int most =
+                expected.refreshesPerUpdate > 0 ? expected.refreshesPerUpdate : static_cast<int>(std::ceil(perUpdate));
             int checked = 0;
             for (size_t u = 0; u + 1 < updates; ++u) {
                 // Even refreshes come with vsync; a way stepped down to our own schedule shows what it can.
@@ -275,8 +285,8 @@ TEST(PacingSimulatorTest, EveryDisplayGetsTheGamesRateEvenly) {
                 // A display slower than the game cannot show every update; any other shows each one.
                 ASSERT_GE(refreshes[u], fewest) << "update " << u << " shown too briefly or never";
                 ASSERT_LE(refreshes[u], most) << "update " << u << " shown too long, at " << run.firstShown[u]
-                                              << " then " << run.firstShown[u + 1] - run.firstShown[u]
-                                              << " before " << run.firstShown[u] - run.firstShown[u - 1];
+                                              << " then " << run.firstShown[u + 1] - run.firstShown[u] << " before "
+                                              << run.firstShown[u] - run.firstShown[u - 1];
             }
             EXPECT_GT(checked, 20000);
         } else {

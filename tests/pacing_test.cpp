@@ -237,10 +237,21 @@ TEST(PresentLadderTest, StartUpStallsAndHiccupsAreNoSlowWay) {
     const Case cases[] = {
         {"start-up frames", {{100 * Ms, 4}, {Second / 60, 600}}},
         {"a stall of a second", {{Second / 60, 60}, {Second, 1}, {Second / 60, 600}}},
-        {"a hiccup of 200 ms in every span", {{Second / 60, 100}, {200 * Ms, 1}, {Second / 60, 100}, {200 * Ms, 1},
-                                            {Second / 60, 100}, {200 * Ms, 1}, {Second / 60, 100}}},
-        {"a frame late now and then", {{25 * Ms, 1}, {Second / 30 - 25 * Ms, 1}, {Second / 60, 300},
-                                       {25 * Ms, 1}, {Second / 30 - 25 * Ms, 1}, {Second / 60, 300}}},
+        {"a hiccup of 200 ms in every span",
+         {{Second / 60, 100},
+          {200 * Ms, 1},
+          {Second / 60, 100},
+          {200 * Ms, 1},
+          {Second / 60, 100},
+          {200 * Ms, 1},
+          {Second / 60, 100}}},
+        {"a frame late now and then",
+         {{25 * Ms, 1},
+          {Second / 30 - 25 * Ms, 1},
+          {Second / 60, 300},
+          {25 * Ms, 1},
+          {Second / 30 - 25 * Ms, 1},
+          {Second / 60, 300}}},
         {"just over 58 a second", {{Second / 58 - Ms / 100, 600}}},
     };
     for (const Case& c : cases) {
@@ -320,7 +331,8 @@ TEST(DisplayPacingTest, VsyncIsDroppedBeforeAnyScalingQuality) {
     while (clock.now < 20 * Second) {
         pacing.BeforePresents();
         clock.now += pacing.Vsync() ? Second / 51 : 2 * Ms;
-        if (pacing.AfterPresents() != PresentLadder::Move::None) ways.emplace_back(pacing.Vsync(), pacing.ScalingStep());
+        if (pacing.AfterPresents() != PresentLadder::Move::None)
+            ways.emplace_back(pacing.Vsync(), pacing.ScalingStep());
     }
     ASSERT_EQ(ways.size(), 1u);
     EXPECT_FALSE(ways[0].first);
@@ -344,8 +356,8 @@ TEST(DisplayPacingTest, ThePacedRateShowsWhetherThePresentFits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ManualClock clock;
-        DisplayPacing pacing(clock.Clock(), [&](int64_t nanoseconds) { clock.now += nanoseconds + Ms / 5; },
-                             PresentPacing::Auto);
+        DisplayPacing pacing(
+            clock.Clock(), [&](int64_t nanoseconds) { clock.now += nanoseconds + Ms / 5; }, PresentPacing::Auto);
         pacing.DisplayIs(0, false, false);
         bool slow = false;
         while (clock.now < 10 * Second) {
@@ -421,11 +433,11 @@ TEST(PresentTallyTest, FramesShownTwiceNeverShownAndTheTimeStoppedAreCountedApar
             tally.Presented(now, update);
         }
     };
-    frames(601, update);           // ten seconds at the rate
-    frames(1, 2 * update);         // one shown twice
-    frames(1, 5 * Ms);             // one replaced before it could be seen
-    frames(1, update + 11 * Ms);   // still shown twice: 1.5 updates or more
-    frames(1, 300 * Second);       // the process stopped for five minutes
+    frames(601, update);          // ten seconds at the rate
+    frames(1, 2 * update);        // one shown twice
+    frames(1, 5 * Ms);            // one replaced before it could be seen
+    frames(1, update + 11 * Ms);  // still shown twice: 1.5 updates or more
+    frames(1, 300 * Second);      // the process stopped for five minutes
     frames(60, update);
     EXPECT_EQ(tally.Frames(), 665);
     EXPECT_EQ(tally.ShownTwice(), 2);

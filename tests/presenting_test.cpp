@@ -162,8 +162,8 @@ public:
     PixelSize maxTexture{16384, 16384};
     bool refuseTargets = false;  // MakeScaledTarget fails
     bool refuseDrawingToTarget = false;
-    double refreshHz = 0;         // what the display says of itself
-    double deliveredHz = 0;       // how often it really refreshes; 0: as it says
+    double refreshHz = 0;    // what the display says of itself
+    double deliveredHz = 0;  // how often it really refreshes; 0: as it says
     bool canWait = true, canHold = true, refuseVsync = false;
 
     int64_t* clock = nullptr;  // the test's clock, moved by each show
