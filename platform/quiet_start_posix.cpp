@@ -4,9 +4,34 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 namespace sjoslag {
+
+std::string WithoutLibraryNoise(const std::string& text) {
+    // libdecor 0.1's lines when its plugin folder is missing, a plugin does not load, or none is found.
+    static constexpr std::string_view Noise[] = {
+        "Couldn't open plugin directory: ",
+        "Failed to load plugin '",
+        "No plugins found, falling back on no decorations",
+    };
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        const std::string_view line(text.data() + start, end - start);
+        if (std::none_of(std::begin(Noise), std::end(Noise),
+                         [&](std::string_view noise) { return line.starts_with(noise); })) {
+            kept += line;
+        }
+        start = end;
+    }
+    return kept;
+}
 
 bool QuietUnlessItWorks(const std::function<bool()>& action) {
     std::fflush(stderr);
@@ -23,9 +48,12 @@ bool QuietUnlessItWorks(const std::function<bool()>& action) {
     close(saved);
     if (worked) {
         std::rewind(caught);
+        std::string text;
         char buffer[4096];
         size_t length = 0;
-        while ((length = std::fread(buffer, 1, sizeof buffer, caught)) > 0) std::fwrite(buffer, 1, length, stderr);
+        while ((length = std::fread(buffer, 1, sizeof buffer, caught)) > 0) text.append(buffer, length);
+        text = WithoutLibraryNoise(text);
+        std::fwrite(text.data(), 1, text.size(), stderr);
     }
     std::fclose(caught);
     return worked;

@@ -35,7 +35,45 @@ void SleepNanoseconds(int64_t nanoseconds) { std::this_thread::sleep_for(std::ch
 
 void TellPlayer(const std::string& line) { std::fprintf(stderr, "sjoslag: %s\n", line.c_str()); }
 
+constexpr const char* Title = "Sjøslag";
+
+// How long a window on the desktop waits for the window manager to tell the frame it draws around it (X11 window
+// managers do so within a few frames; with none, or on Wayland, where the game is told nothing, it waits no more).
+constexpr uint64_t FrameWaitMilliseconds = 2000;
+
+// How long the window's state is read again, frame by frame, after the window changed: the window manager tells a
+// new state and a new size one after the other, in either order.
+constexpr uint64_t WindowSettleMilliseconds = 1000;
+
+// The usable area of the display, or, where SDL cannot tell it, an area of the game's own size.
+DesktopRect UsableArea(int display, int width, int height) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return DesktopRect{0, 0, width, height};
+    }
+    return DesktopRect{usable.x, usable.y, usable.w, usable.h};
+}
+
 }  // namespace
+
+DesktopRect FitWindow(DesktopRect usable, WindowFrame frame, int width, int height) {
+    const int64_t roomW = std::max(1, usable.W - frame.Left - frame.Right);
+    const int64_t roomH = std::max(1, usable.H - frame.Top - frame.Bottom);
+    int64_t w = width, h = height;
+    if (roomW < w || roomH < h) {
+        // The side with less room sets the size; the other follows the aspect, rounded down.
+        if (roomH * width <= roomW * height) {
+            h = roomH;
+            w = std::max<int64_t>(1, roomH * width / height);
+        } else {
+            w = roomW;
+            h = std::max<int64_t>(1, roomW * height / width);
+        }
+    }
+    return DesktopRect{usable.X + frame.Left + static_cast<int>((roomW - w) / 2),
+                       usable.Y + frame.Top + static_cast<int>((roomH - h) / 2), static_cast<int>(w),
+                       static_cast<int>(h)};
+}
 
 SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settings)
     : programFolder_(std::move(programFolder)), settings_(std::move(settings)) {
@@ -73,6 +111,14 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settin
 }
 
 SdlPlatform::~SdlPlatform() {
+    if (windowSystem_.WindowGone()) {
+        // Another program destroyed the window. Taking it down, SDL would wait for ever for the window system to
+        // confirm what it asked about the window; what SDL holds goes with the process, which ends now.
+        static_cast<void>(presenter_.release());
+        static_cast<void>(renderer_.release());
+        static_cast<void>(window_.release());
+        return;
+    }
     presenter_.reset();
     renderer_.reset();
     window_.reset();
@@ -105,12 +151,16 @@ void SdlPlatform::OpenScreen(int width, int height) {
         SDL_Rect screen{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
         SDL_GetDisplayBounds(0, &screen);
         window_.reset(SDL_CreateWindow(
-            "Sjøslag", screen.x, screen.y, screen.w, screen.h,
+            Title, screen.x, screen.y, screen.w, screen.h,
             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
     } else {
-        const SDL_Rect size = WindowedSize(0);
-        window_.reset(SDL_CreateWindow("Sjøslag", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+        // Placed as if it had no frame; once the window manager tells the frame, placed again so that the frame
+        // fits too (FitToFrame).
+        const DesktopRect place = FitWindow(UsableArea(0, width_, height_), WindowFrame{}, width_, height_);
+        window_.reset(SDL_CreateWindow(Title, place.X, place.Y, place.W, place.H,
                                        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
+        fitPending_ = true;
+        fitUntil_ = SDL_GetTicks64() + FrameWaitMilliseconds;
     }
     if (!window_) throw PlatformError("cannot open the game's window" + SdlSays());
     fullScreen_ = settings_.FullScreen;
@@ -124,21 +174,10 @@ void SdlPlatform::OpenScreen(int width, int height) {
                                              TellPlayer);
     // After the renderer, which may have made the window anew for its kind of drawing.
     SetWindowIcon();
+    windowSystem_.Adopt(window_.get(), Title);
 
     SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
-}
-
-SDL_Rect SdlPlatform::WindowedSize(int display) const {
-    // The game's own size, or smaller at the same aspect where the screen's usable area is smaller.
-    SDL_Rect usable{0, 0, width_, height_};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        return SDL_Rect{0, 0, width_, height_};
-    }
-    const double scale =
-        std::min({1.0, static_cast<double>(usable.w) / width_, static_cast<double>(usable.h) / height_});
-    return SDL_Rect{0, 0, std::max(1, static_cast<int>(width_ * scale)),
-                    std::max(1, static_cast<int>(height_ * scale))};
 }
 
 int SdlPlatform::ClientWidth() const { return width_ > 0 ? width_ : 800; }
@@ -153,6 +192,8 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
     // A handler may run frames with their own DoEvents (a typed Enter runs a console command), which simply
     // takes over the rest of the queue; and it may throw ProgramEnd, which leaves the rest where it is.
     SDL_PumpEvents();
+    // An error of the window system (the window destroyed by another program) ends the game in one line.
+    if (const std::string error = windowSystem_.Error(); !error.empty()) throw PlatformError(error);
     bool unloadSent = false;  // the window's close and SDL's quit come together for one request
     if (closeSignals_.Take()) {
         unloadSent = true;
@@ -169,12 +210,13 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
                     if (!std::exchange(unloadSent, true)) events.Unload();
                 } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     events.Deactivate();
-                } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && presenter_) {
-                    presenter_->DisplayChanged();  // another display, maybe another refresh rate
-                } else if ((event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
-                           presenter_) {
-                    presenter_->WindowChanged();
+                } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    if (presenter_) presenter_->DisplayChanged();  // another display, maybe another refresh rate
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                           event.window.event == SDL_WINDOWEVENT_MOVED) {
+                    if (presenter_ && event.window.event != SDL_WINDOWEVENT_MOVED) presenter_->WindowChanged();
+                    if (event.window.event != SDL_WINDOWEVENT_EXPOSED) WatchWindowState();
                 }
                 break;
             case SDL_DISPLAYEVENT:
@@ -212,6 +254,8 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
         }
     }
     pads_->Update();  // with the pads that came and went in this pump
+    if (SDL_GetTicks64() <= followUntil_) FollowFullScreen();
+    if (fitPending_) FitToFrame();
 }
 
 int32_t SdlPlatform::TickCount() {
@@ -239,29 +283,84 @@ void SdlPlatform::PlaneHit(bool crashed) {
     if (settings_.Rumble) pads_->Rumble(crashed ? CrashPulse : HitPulse);
 }
 
+bool SdlPlatform::WindowIsFullScreen() const {
+    return windowSystem_.FullScreen(window_.get())
+        .value_or((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+void SdlPlatform::WatchWindowState() { followUntil_ = SDL_GetTicks64() + WindowSettleMilliseconds; }
+
+void SdlPlatform::FollowFullScreen() {
+    if (!window_ || WindowIsFullScreen() == fullScreen_) return;
+    fullScreen_ = !fullScreen_;
+    SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
+    if (!fullScreen_) {
+        // Out of full screen by the window manager's hand: at the size it chose, framed again.
+        frame_ = WindowFrame{};
+        fitPending_ = true;
+        fitUntil_ = SDL_GetTicks64() + FrameWaitMilliseconds;
+    }
+}
+
+void SdlPlatform::PlaceWindow(WindowFrame frame) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    const DesktopRect place = FitWindow(UsableArea(display, width_, height_), frame, width_, height_);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w != place.W || h != place.H) SDL_SetWindowSize(window_.get(), place.W, place.H);
+    SDL_SetWindowPosition(window_.get(), place.X, place.Y);
+}
+
+void SdlPlatform::FitToFrame() {
+    WindowFrame frame;
+    const bool told =
+        SDL_GetWindowBordersSize(window_.get(), &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) == 0;
+    // Where the window system tells no frame (Wayland draws its own), or none comes in time (no window manager),
+    // the window stays where it is.
+    if (fullScreen_ || !told || SDL_GetTicks64() > fitUntil_) {
+        fitPending_ = false;
+        return;
+    }
+    if (frame.Top + frame.Left + frame.Bottom + frame.Right == 0) return;  // not told yet
+    fitPending_ = false;
+    frame_ = frame;
+    PlaceWindow(frame);
+}
+
 void SdlPlatform::ToggleFullScreen() {
-    if (fullScreen_) {
-        if (SDL_SetWindowFullscreen(window_.get(), 0) != 0) return;
-        // A window on the desktop at the game's own size, with a frame to move and close it by.
-        SDL_SetWindowBordered(window_.get(), SDL_TRUE);
-        const SDL_Rect size = WindowedSize(std::max(0, SDL_GetWindowDisplayIndex(window_.get())));
-        SDL_SetWindowSize(window_.get(), size.w, size.h);
-        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_Window* window = window_.get();
+    // The window's own state, not the one the game last asked for: the window manager may have changed it
+    // unknown to SDL, which then takes a request for the state it thinks the window is in as done already. SDL is
+    // first told the state the window is in.
+    const bool sdlFullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (WindowIsFullScreen()) {
+        if (!sdlFullScreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (SDL_SetWindowFullscreen(window, 0) != 0) return;
+        // A window on the desktop at the game's own size, with a frame to move and close it by, where that fits
+        // the screen; placed again when the window manager tells its frame.
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        PlaceWindow(frame_);
+        fitPending_ = true;
+        fitUntil_ = SDL_GetTicks64() + FrameWaitMilliseconds;
         SDL_ShowCursor(SDL_ENABLE);
         fullScreen_ = false;
         presenter_->WindowChanged();
+        WatchWindowState();
     } else {
+        if (sdlFullScreen) SDL_SetWindowFullscreen(window, 0);
         // Screen-sized before the request, for the same reason as when the window was made.
         SDL_Rect screen{};
-        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) == 0) {
-            SDL_SetWindowBordered(window_.get(), SDL_FALSE);
-            SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
-            SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, screen.x, screen.y);
+            SDL_SetWindowSize(window, screen.w, screen.h);
         }
-        if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
         SDL_ShowCursor(SDL_DISABLE);
         fullScreen_ = true;
+        fitPending_ = false;
         presenter_->WindowChanged();
+        WatchWindowState();
     }
 }
 

@@ -14,8 +14,7 @@
 #include "platform/presenter.h"
 #include "platform/random.h"
 #include "platform/sdl_handles.h"
-
-struct SDL_Rect;
+#include "platform/window_system.h"
 
 namespace sjoslag {
 
@@ -32,6 +31,22 @@ struct SdlSettings {
     bool Rumble = true;                          // gamepads rumble when the plane is hit
     bool WholeFrames = false;  // every frame drawn and sent whole, where frames are drawn by bands (for tests)
 };
+
+// A rectangle on the desktop, in pixels.
+struct DesktopRect {
+    int X = 0, Y = 0, W = 0, H = 0;
+    bool operator==(const DesktopRect&) const = default;
+};
+
+// The frame a window manager draws around a window (its title bar and borders), in pixels on each side.
+struct WindowFrame {
+    int Top = 0, Left = 0, Bottom = 0, Right = 0;
+};
+
+// Where the game's window goes on the desktop: the game's width × height, or smaller at the same aspect, so that
+// the window with its frame fits the usable area (the screen less the desktop's panels), centred there. The
+// rectangle is the window's inside, which SDL places and sizes.
+DesktopRect FitWindow(DesktopRect usable, WindowFrame frame, int width, int height);
 
 class SdlPlatform : public Platform {
 public:
@@ -68,7 +83,8 @@ public:
     void Randomize() override { random_.SeedFromTimeOfDay(); }
     uint64_t RandomState() const override { return random_.State(); }
 
-    // Whether the window covers the screen (true) or is a window on the desktop; Alt+Enter switches.
+    // Whether the window covers the screen (true) or is a window on the desktop, as the window is: Alt+Enter
+    // switches, and so may the window manager on its own (xfwm4's Alt+F11, say).
     bool FullScreen() const { return fullScreen_; }
 
     // One line for --stats: the frames presented, the seconds the game ran, their rate, how they were presented
@@ -77,12 +93,22 @@ public:
 
 private:
     void ToggleFullScreen();
-    SDL_Rect WindowedSize(int display) const;
+    // Whether the window is full screen now, as the window manager keeps it where it says, else as SDL made it.
+    bool WindowIsFullScreen() const;
+    // Reads the window's state again for a while from now: the window changed, or was asked to.
+    void WatchWindowState();
+    // Takes the window's state as it is: the window manager may have changed it.
+    void FollowFullScreen();
+    // Sizes and places the window as FitWindow says, in the usable area of its display.
+    void PlaceWindow(WindowFrame frame);
+    // Places the window again once the window manager has told the frame it draws around it.
+    void FitToFrame();
     void SetWindowIcon();
 
     std::filesystem::path programFolder_;
     SdlSettings settings_;
     CloseSignals closeSignals_;
+    WindowSystem windowSystem_;  // before SDL's video starts, after it has ended
 
     SdlWindowPtr window_;
     std::unique_ptr<FrameRenderer> renderer_;
@@ -90,6 +116,10 @@ private:
     std::unique_ptr<Presenter> presenter_;
     int width_ = 0, height_ = 0;  // the game's screen, once open
     bool fullScreen_ = false;
+    WindowFrame frame_;         // the window manager's frame around the window, as last told
+    bool fitPending_ = false;   // the window waits for its frame to be told, to be placed again
+    uint64_t fitUntil_ = 0;     // SDL's milliseconds after which it waits no longer
+    uint64_t followUntil_ = 0;  // SDL's milliseconds until which the window's state is read every frame
 
     const uint8_t* keyState_ = nullptr;  // SDL's key state by scancode, updated when events are pumped
     int keyStateLength_ = 0;

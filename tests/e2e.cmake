@@ -44,6 +44,13 @@ foreach(screen 1920x1080 3840x2160)
     # Four runs, the whole ones at 4K on the processor slower than the game's rate.
     set_tests_properties(e2e.band_screens.${screen} PROPERTIES TIMEOUT 900)
 endforeach()
+sjoslag_e2e_test(window_title window_title.sh)
+foreach(case window_closed window_closed_managed server_gone)
+    sjoslag_e2e_test(x_errors.${case} x_errors.sh ${case})
+endforeach()
+foreach(case fit wm_fullscreen)
+    sjoslag_e2e_test(window_manager.${case} window_manager.sh ${case})
+endforeach()
 
 # `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.
 if(TARGET screenshots)

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/keys.h"
 #include "platform/pacer.h"
+#include "platform/quiet_start.h"
 #include "platform/sdl_platform.h"
 #include "scoped_environment.h"
 
@@ -337,6 +338,67 @@ struct RecordingEvents : WindowEvents {
     }
     void Deactivate() override { ++deactivations; }
 };
+
+// A window on the desktop and its frame fit the usable area: the game's size where there is room, else smaller at
+// the same aspect, centred with its frame.
+struct Fitting {
+    const char* what;
+    DesktopRect usable;
+    WindowFrame frame;
+    DesktopRect expected;
+};
+
+TEST(FitWindowTest, TheWindowAndItsFrameFitTheUsableArea) {
+    const Fitting cases[] = {
+        {"room to spare", {0, 0, 1920, 1080}, {20, 1, 5, 1}, {560, 247, 800, 600}},
+        {"no frame yet", {0, 0, 1024, 600}, {}, {112, 0, 800, 600}},
+        // 575 lines are left below a title bar of 20 and a border of 5: 766 x 575, as wide as the aspect allows.
+        {"a screen of 600 lines with a title bar", {0, 0, 1024, 600}, {20, 1, 5, 1}, {129, 20, 766, 575}},
+        {"a panel at the top", {0, 30, 1024, 738}, {24, 4, 4, 4}, {112, 109, 800, 600}},
+        {"narrow", {0, 0, 640, 1024}, {20, 1, 5, 1}, {1, 280, 638, 478}},
+        {"the second of two screens", {1920, 0, 800, 600}, {20, 1, 5, 1}, {1937, 20, 766, 575}},
+        {"an area smaller than the frame", {0, 0, 10, 10}, {20, 1, 5, 1}, {4, 20, 1, 1}},
+    };
+    for (const Fitting& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DesktopRect got = FitWindow(c.usable, c.frame, 800, 600);
+        EXPECT_EQ(got, c.expected) << got.X << "," << got.Y << " " << got.W << " x " << got.H;
+        // Frame and all inside the area, whenever the area has room for a frame at all.
+        if (c.usable.W > c.frame.Left + c.frame.Right && c.usable.H > c.frame.Top + c.frame.Bottom) {
+            EXPECT_GE(got.X - c.frame.Left, c.usable.X);
+            EXPECT_GE(got.Y - c.frame.Top, c.usable.Y);
+            EXPECT_LE(got.X + got.W + c.frame.Right, c.usable.X + c.usable.W);
+            EXPECT_LE(got.Y + got.H + c.frame.Bottom, c.usable.Y + c.usable.H);
+        }
+    }
+}
+
+// libdecor's lines at every start on Wayland without its plugin are dropped; anything else a library says stays.
+TEST(QuietStartTest, LibdecorsLinesAreDroppedAndOthersKept) {
+    struct Case {
+        const char* what;
+        std::string said, kept;
+    };
+    const Case cases[] = {
+        {"no plugin folder",
+         "Couldn't open plugin directory: No such file or directory\n"
+         "No plugins found, falling back on no decorations\n",
+         ""},
+        {"a plugin that does not load",
+         "Failed to load plugin 'libdecor-cairo.so': failed to init\n"
+         "No plugins found, falling back on no decorations\n",
+         ""},
+        {"between other lines", "first\nNo plugins found, falling back on no decorations\nlast\n", "first\nlast\n"},
+        {"another library's line", "MESA: warning: something else\n", "MESA: warning: something else\n"},
+        {"a last line without its end", "kept\nNo plugins found, falling back on no decorations", "kept\n"},
+        {"the same words inside a line", "he said: No plugins found\n", "he said: No plugins found\n"},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WithoutLibraryNoise(c.said), c.kept);
+    }
+}
 
 void PushText(const char* utf8) {
     SDL_Event event{};

@@ -11,6 +11,7 @@ set_name=${1:-play}
 play=(
     g++ cmake make pkg-config                       # the build
     libsdl2-dev libsdl2-ttf-dev libgif-dev          # window, text, pictures
+    libx11-dev                                      # the window's title and errors on X11
     libpng-dev                                      # the icon, and the README's screenshots
     libfontconfig-dev fonts-liberation2             # finding the game's font
 )
@@ -20,7 +21,7 @@ package=(
 test=(
     libgtest-dev libbenchmark-dev                   # tests and benchmarks
     xvfb xauth xdotool x11-utils imagemagick        # the tests that play the real game in a window
-    weston                                          # and on Wayland, a compositor inside Xvfb
+    openbox wmctrl weston                           # ... under a window manager, and on Wayland
     clang libclang-rt-14-dev                        # the fuzzers
     fakeroot lintian                                # the Debian package's checks
     desktop-file-utils appstream man-db             # the desktop entry's, the metainfo's and the manual's checks

@@ -81,6 +81,20 @@ start_xvfb() {
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# Starts openbox, a small window manager, on the private X server and waits until it manages the screen (it names
+# itself on the root window). Skips the test where openbox is not installed.
+start_window_manager() {
+    command -v openbox >/dev/null 2>&1 || { echo "SKIP: openbox is not installed"; exit "$SKIP"; }
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    local wm_pid=$!
+    at_exit "kill $wm_pid 2>/dev/null; wait $wm_pid 2>/dev/null"
+    wait_until 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        fail "openbox did not start: $(cat "$WORK/openbox.log")"
+}
+
+# The game's window, once it has one: its X window id.
+game_window() { xdotool search --sync --class sjoslag 2>/dev/null | head -n 1; }
+
 # Built with AddressSanitizer, the game runs here without its leak check: the GL driver that SDL loads for a
 # window (Mesa's, on Xvfb) keeps two small blocks, and SDL unloads it before the check, so no suppression can name
 # it. Our own code's leaks are checked by the unit suites, SDL's window platform among them; every other error

@@ -3,6 +3,7 @@
 # On Wayland, where SDL has no framebuffer of its own and OpenGL draws on the processor, the game draws into the
 # window's own pixels all the same: chosen by hand (--renderer software) and by itself. Weston's X11 backend inside
 # Xvfb is the compositor; the game's frames must reach its window there, and SIGTERM ends the game with status 0.
+# What libdecor prints at every start where its plugin is missing does not reach the player.
 # Usage: wayland_software.sh GAME software|auto
 source "$(dirname "$0")/lib.sh"
 
@@ -48,4 +49,5 @@ expect_end 15
 grep -q "^presented [1-9][0-9]* frames .* by software into the window's own pixels, changed bands only" \
     "$WORK/game.out" || fail "not drawn into the window's own pixels: $(cat "$WORK/game.out" "$WORK/game.err")"
 ! grep -q "cannot draw" "$WORK/game.err" || fail "the game said: $(cat "$WORK/game.err")"
+! grep -q "plugin" "$WORK/game.err" || fail "libdecor's start-up lines reached the player: $(cat "$WORK/game.err")"
 echo "PASS: on Wayland ($way) the game draws into the window's own pixels and they reach the compositor"

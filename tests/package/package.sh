@@ -51,6 +51,8 @@ mkdir "$WORK/lintian-tmp"
 TMPDIR=$WORK/lintian-tmp lintian -I --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
     fail "lintian finds errors or warnings: $(cat "$WORK/lintian.log")"
 ! grep -q 'hardening-' "$WORK/lintian.log" || fail "lintian finds the game unhardened: $(cat "$WORK/lintian.log")"
+[ "$(dpkg-deb -f "$deb" Recommends)" = libdecor-0-plugin-1-cairo ] ||
+    fail "the package does not recommend libdecor's plugin, which draws the window's title bar on Wayland"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in fonts-liberation2 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libgif7; do
     grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
