@@ -154,6 +154,7 @@ protected:
         : driver_("SDL_VIDEODRIVER", "dummy"),
           background_("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"),
           configHome_("XDG_CONFIG_HOME", config_.Path().c_str()),
+          sdlSignals_("SDL_NO_SIGNAL_HANDLERS", "1"),
           platform_(Start({})) {}
 
     std::unique_ptr<SdlPlatform> Start(const SdlSettings& settings) {
@@ -179,6 +180,9 @@ protected:
     ScopedEnvironment driver_;
     ScopedEnvironment background_;
     ScopedEnvironment configHome_;
+    // The tests start SDL's joysticks by hand too: SDL is to leave SIGINT and SIGTERM alone there as well, or its
+    // handler outlives the test.
+    ScopedEnvironment sdlSignals_;
     NoWindowEvents events_;
     std::unique_ptr<SdlPlatform> platform_;
 };
