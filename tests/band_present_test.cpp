@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -186,8 +187,9 @@ std::string FirstDifference(const Picture& a, const Picture& b) {
         for (int x = 0; x < a.width; ++x) {
             const size_t i = static_cast<size_t>(y) * a.width + x;
             if (a.pixels[i] != b.pixels[i]) {
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.pixels[i]) +
-                       " and " + std::to_string(b.pixels[i]);
+                std::ostringstream text;
+                text << '(' << x << ", " << y << "): " << a.pixels[i] << " and " << b.pixels[i];
+                return text.str();
             }
         }
     }
