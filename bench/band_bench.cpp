@@ -9,6 +9,7 @@
 #include "app/demo_run.h"
 #include "platform/band_presenter.h"
 #include "platform/scripted_platform.h"
+#include "tests/expand_rgb565.h"
 
 namespace sjoslag {
 namespace {
@@ -18,18 +19,6 @@ double ThreadSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// RGB565 to 8-bit channels, as SDL converts to a window's 32-bit pixels.
-void Expand(const uint16_t* pixels, int pitchBytes, uint32_t* out, int outPitchBytes, int width, int rows) {
-    for (int y = 0; y < rows; ++y) {
-        const uint16_t* from = pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 2);
-        uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * (outPitchBytes / 4);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t r = (from[x] >> 11) & 31, g = (from[x] >> 5) & 63, b = from[x] & 31;
-            to[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-        }
-    }
 }
 
 // The headless game, each frame also drawn by the presenter; the presents' time and pixels are counted.

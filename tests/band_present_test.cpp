@@ -16,6 +16,7 @@
 #include "platform/changed_bands.h"
 #include "platform/demo_file.h"
 #include "platform/scripted_platform.h"
+#include "tests/expand_rgb565.h"
 
 namespace sjoslag {
 
@@ -302,18 +303,6 @@ TEST(BandPresenterTest, ThePictureFitsTheWindowAtTheGamesAspect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         EXPECT_EQ(BandPresenter::FitPicture(Width, Height, c.width, c.height), c.picture);
-    }
-}
-
-// RGB565 to 8-bit channels by copying each channel's top bits into its low ones, as a window's format has them.
-void Expand(const uint16_t* pixels, int pitchBytes, uint32_t* out, int outPitchBytes, int width, int rows) {
-    for (int y = 0; y < rows; ++y) {
-        const uint16_t* from = pixels + static_cast<std::ptrdiff_t>(y) * (pitchBytes / 2);
-        uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * (outPitchBytes / 4);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t r = (from[x] >> 11) & 31, g = (from[x] >> 5) & 63, b = from[x] & 31;
-            to[x] = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-        }
     }
 }
 
