@@ -3,6 +3,7 @@
 // one line.
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
@@ -12,6 +13,7 @@
 #include "game/game.h"
 #include "platform/recording_platform.h"
 #include "platform/scripted_platform.h"
+#include "platform/system.h"
 #include "platform/sdl_platform.h"
 
 namespace {
@@ -104,9 +106,12 @@ int Play(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments = os::StartProgram(argc, argv);
+    std::vector<const char*> words;
+    for (const std::string& argument : arguments) words.push_back(argument.c_str());
     Options options;
     try {
-        options = ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+        options = ParseCommandLine(words);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "sjoslag: %s (see sjoslag --help)\n", error.what());
         return 2;
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
     try {
         return Play(options);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sjoslag: %s\n", error.what());
+        os::ReportFatalError(error.what());
         return 1;
     }
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace sjoslag {
 
 namespace {
@@ -62,12 +64,12 @@ constexpr OptionRow Rows[] = {
      [](Options& o, std::string_view) { o.Stats = true; }},
     {"--no-rumble", "", "never rumble the gamepad", [](Options& o, std::string_view) { o.Display.Rumble = false; }},
     {"--record", "FILE", "record the game into FILE as it is played",
-     [](Options& o, std::string_view v) { o.Record = std::filesystem::path(v); }},
+     [](Options& o, std::string_view v) { o.Record = os::PathFromUtf8(v); }},
     {"--force", "", "let --record replace an existing FILE", [](Options& o, std::string_view) { o.Force = true; }},
     {"--playdemo", "FILE", "show the recorded game in FILE (Escape stops it)",
-     [](Options& o, std::string_view v) { o.PlayDemo = std::filesystem::path(v); }},
+     [](Options& o, std::string_view v) { o.PlayDemo = os::PathFromUtf8(v); }},
     {"--timedemo", "FILE", "play the recorded game in FILE without a window, as fast as it goes, and time it",
-     [](Options& o, std::string_view v) { o.TimeDemo = std::filesystem::path(v); }},
+     [](Options& o, std::string_view v) { o.TimeDemo = os::PathFromUtf8(v); }},
 };
 
 // Short names, each for a long one of the table.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Fonts for the game's texts: fontconfig finds the file, SDL2_ttf renders crisp (unsmoothed) ink, kept as runs.
+// Fonts for the game's texts: the system's font file (display/font_file_*.cpp), SDL2_ttf renders crisp (unsmoothed)
+// ink, kept as runs.
 #include "display/fonts.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <memory>
@@ -34,25 +34,6 @@ FontCache::~FontCache() {
 int FontCache::PixelSize(double points) {
     const int pixels = static_cast<int>(RoundHalfEven(points * 96.0 / 72.0));
     return pixels < 1 ? 1 : pixels;
-}
-
-std::string FontCache::FindFontFile(const std::string& face) {
-    if (!FcInit()) throw PlatformError("cannot start fontconfig to find the font \"" + face + "\"");
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
-        FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str())), FcPatternDestroy);
-    if (!pattern) throw PlatformError("cannot find the font \"" + face + "\": fontconfig cannot parse the name");
-    FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
-        FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
-    FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) {
-        throw PlatformError("cannot find the font \"" + face +
-                            "\": fontconfig offers no font file (install fonts-liberation2)");
-    }
-    return reinterpret_cast<const char*>(file);
 }
 
 TTF_Font* FontCache::Open(const std::string& face, int pixels) {

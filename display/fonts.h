@@ -31,7 +31,9 @@ public:
     // Pixel height of a size in points at 96 dots per inch, rounded half to even (8.25 points are 11 pixels).
     static int PixelSize(double points);
 
-    // The font file fontconfig offers for a face name; throws PlatformError when it finds none.
+    // The font file for a face name, as UTF-8: the one fontconfig offers (display/font_file_fontconfig.cpp), or on
+    // Windows the system's own, else Liberation Serif beside the game (display/font_file_windows.cpp). Throws
+    // PlatformError when there is none.
     static std::string FindFontFile(const std::string& face);
 
     // The Windows-1252 text rendered in the font; the result lives until the next call.

@@ -19,26 +19,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/system.h"
+
+// Windows' C library knows no disk quota of its own; a full disk is its one way of being full.
+#ifndef EDQUOT
+#define EDQUOT ENOSPC
+#endif
 
 namespace sjoslag {
-
-namespace {
-// The system's temporary folder: the one TMPDIR names, else /tmp. Throws PlatformError naming the folder and
-// where its name came from when it is not there.
-std::filesystem::path TemporaryFolder() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    const bool named = tmpdir && *tmpdir;
-    const std::filesystem::path folder = named ? tmpdir : "/tmp";
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(folder, ec);
-    if (std::filesystem::is_directory(status)) return folder;
-    const std::string cause = status.type() == std::filesystem::file_type::not_found ? "there is no such folder"
-                              : ec                                                    ? ec.message()
-                                                                                      : "it is not a folder";
-    throw PlatformError("cannot find the temporary folder " + folder.string() +
-                        (named ? " (from TMPDIR)" : " (TMPDIR is not set)") + ": " + cause);
-}
-}  // namespace
 
 void StreamCloser::operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
 
@@ -116,21 +104,10 @@ Stream StreamFromStart(int fd, int& error, const std::string& name) {
 }  // namespace
 
 TemporaryBitmap::TemporaryBitmap() {
-    const std::filesystem::path folder = TemporaryFolder();
-    name_ = "the temporary bitmap in " + folder.string();
-#ifdef O_TMPFILE
-    fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-#endif
-    if (fd_ >= 0) return;
-    // A file system without nameless files: a unique name, created exclusively for us alone, removed at once.
-    std::string name = (folder / "sjoslag-picture-XXXXXX.bmp").string();
-    fd_ = mkstemps(name.data(), 4);
+    const std::filesystem::path folder = os::TemporaryFolder();
+    name_ = "the temporary bitmap in " + os::Utf8(folder);
+    fd_ = os::CreateNamelessFile(folder);
     if (fd_ < 0) throw PlatformError("cannot create " + name_ + ": " + Cause(errno));
-    if (unlink(name.c_str()) != 0) {
-        const int error = errno;
-        close(fd_);
-        throw PlatformError("cannot remove the name of " + name_ + ", " + name + ": " + std::strerror(error));
-    }
 }
 
 TemporaryBitmap::~TemporaryBitmap() { close(fd_); }
@@ -170,7 +147,7 @@ std::filesystem::path FindPictureFolder(std::span<const std::filesystem::path> f
             fewestMissing = std::move(missing);
         }
         if (i > 0) searched += i + 1 == folders.size() ? " and " : ", ";
-        searched += folder.string();
+        searched += os::Utf8(folder);
     }
     if (!fullest) {
         throw PlatformError("cannot find the game's pictures (Pic0.gif to Pic10.gif) in " +
@@ -181,7 +158,7 @@ std::filesystem::path FindPictureFolder(std::span<const std::filesystem::path> f
         if (i > 0) names += i + 1 == fewestMissing.size() ? " and " : ", ";
         names += fewestMissing[i];
     }
-    throw PlatformError(names + (fewestMissing.size() == 1 ? " is" : " are") + " missing in " + fullest->string() +
+    throw PlatformError(names + (fewestMissing.size() == 1 ? " is" : " are") + " missing in " + os::Utf8(*fullest) +
                         (folders.size() > 1 ? " (searched " + searched + ")" : ""));
 }
 
@@ -197,7 +174,7 @@ struct SurfaceFree {
 };
 
 [[noreturn]] void Fail(const std::filesystem::path& gif, const std::string& cause) {
-    throw PlatformError("cannot load the picture " + gif.string() + ": " + cause);
+    throw PlatformError("cannot load the picture " + os::Utf8(gif) + ": " + cause);
 }
 
 // giflib's word for what went wrong. A file that ends early is "failed to read" to giflib, and one cut off in
@@ -276,14 +253,11 @@ bool PlausiblePictureSize(int64_t width, int64_t height) {
 }
 
 void SaveGifAsBitmap(const std::filesystem::path& gif, TemporaryBitmap& bitmap) {
-    // giflib only says "open failed"; ask the file system first for a clearer cause.
-    if (FILE* probe = std::fopen(gif.c_str(), "rb")) {
-        std::fclose(probe);
-    } else {
-        Fail(gif, std::strerror(errno));
-    }
+    // Opened here rather than by giflib, which only says "open failed"; giflib closes it.
+    const int fd = os::OpenForReading(gif);
+    if (fd < 0) Fail(gif, std::strerror(errno));
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> file(DGifOpenFileName(gif.c_str(), &error));
+    std::unique_ptr<GifFileType, GifCloser> file(DGifOpenFileHandle(fd, &error));
     if (!file) Fail(gif, GifCause(error));
     const int width = file->SWidth, height = file->SHeight;
     if (!PlausiblePictureSize(width, height)) Fail(gif, "impossible picture size");

@@ -2,16 +2,14 @@
 // The file of a recorded game: the writer appends whole frames as they are played, the reader checks and decodes.
 #include "platform/demo_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sjoslag {
 
@@ -75,13 +73,22 @@ std::string FileBound() { return std::to_string(demo::MaxFileBytes >> 20) + " Mi
 std::string FrameBound() { return std::to_string(demo::MaxFrameBytes) + " bytes a frame may hold"; }
 
 // What a path is, when it is not a regular file: "a folder", "a FIFO". Empty for a regular file.
-std::string NotAFile(mode_t mode) {
-    if (S_ISREG(mode)) return "";
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+std::string NotAFile(os::FileKind kind) {
+    switch (kind) {
+        case os::FileKind::File: return "";
+        case os::FileKind::Folder: return "a folder";
+        case os::FileKind::Fifo: return "a FIFO";
+        case os::FileKind::Socket: return "a socket";
+        case os::FileKind::Device: return "a device";
+        case os::FileKind::Other: break;
+    }
     return "a special file";
+}
+
+// What the path names when it is there and not a regular file, in words; empty when it is a file or not there.
+std::string NotAFile(const std::filesystem::path& path) {
+    os::FileStatus status;
+    return os::Status(path, status) ? NotAFile(status.kind) : "";
 }
 
 // Copies the first `bytes` of the open file into a new file in the temporary folder, named in `kept`. Returns
@@ -90,20 +97,20 @@ std::string KeepCopy(int fd, uint64_t bytes, std::string& kept) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) return "there is no temporary folder (" + error.message() + ")";
-    std::string name = (folder / "sjoslag-recording-XXXXXX.sjdemo").string();
-    const int out = ::mkostemps(name.data(), 7, O_CLOEXEC);
-    if (out < 0) return "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+    std::filesystem::path made;
+    const int out = os::CreateUnique(folder / "sjoslag-recording-", ".sjdemo", true, made);
+    if (out < 0) return "cannot create a file in " + os::Utf8(folder) + ": " + std::strerror(errno);
+    const std::string name = os::Utf8(made);
     std::vector<uint8_t> buffer(64 * 1024);
     std::string cause;
     for (uint64_t at = 0; at < bytes && cause.empty();) {
-        const ssize_t got =
-            ::pread(fd, buffer.data(), std::min<uint64_t>(buffer.size(), bytes - at), static_cast<off_t>(at));
+        const int64_t got = os::ReadAt(fd, buffer.data(), std::min<uint64_t>(buffer.size(), bytes - at), at);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             cause = got == 0 ? "it ended early" : std::string(std::strerror(errno));
             break;
         }
-        for (ssize_t done = 0; done < got;) {
+        for (int64_t done = 0; done < got;) {
             const ssize_t n = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
@@ -116,7 +123,7 @@ std::string KeepCopy(int fd, uint64_t bytes, std::string& kept) {
     }
     if (::close(out) != 0 && cause.empty()) cause = "cannot write " + name + ": " + std::strerror(errno);
     if (!cause.empty()) {
-        ::unlink(name.c_str());
+        std::filesystem::remove(made, error);
         return cause;
     }
     kept = name;
@@ -130,28 +137,23 @@ std::string KeepCopy(int fd, uint64_t bytes, std::string& kept) {
 DemoWriter::DemoWriter(std::filesystem::path file, bool replace, Reporter report)
     : file_(std::move(file)), report_(std::move(report)) {
     // Only a regular file is ever replaced: a device, a FIFO, a socket or a folder of that name is left alone.
-    struct stat status {};
-    if (::stat(file_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        Fail("it is " + NotAFile(status.st_mode) + ", and only a file can hold a recording");
+    if (const std::string what = NotAFile(file_); !what.empty()) {
+        Fail("it is " + what + ", and only a file can hold a recording");
     }
     if (replace) {
         // A file being replaced stays as it was until the game has started: the new recording grows under a
         // name of its own beside it and takes the file's place at Begin. That name is the file's own with six
-        // characters added, cut to fit where the file's name is already near the longest a name may be.
-        std::string name = file_.filename().string() + ".XXXXXX";
-        const long longest = ::pathconf(file_.has_parent_path() ? file_.parent_path().c_str() : ".", _PC_NAME_MAX);
-        const size_t fits = longest > 7 ? static_cast<size_t>(longest) : NAME_MAX;
-        if (name.size() > fits) name.erase(fits - 7, name.size() - fits);
-        std::string pattern = (file_.parent_path() / name).string();
-        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        // characters added, cut to fit where the file's name is already near the longest a name may be. It gets
+        // the permissions any new file gets.
+        std::filesystem::path::string_type name = file_.filename().native();
+        name += '.';
+        const size_t fits = os::LongestName(file_.parent_path());
+        if (fits > 7 && name.size() + 6 > fits) name.erase(fits - 7, name.size() + 6 - fits);
+        fd_ = os::CreateUnique(file_.parent_path() / name, "", false, partial_);
         if (fd_ < 0) Fail(std::strerror(errno));
-        const mode_t mask = ::umask(0);  // the permissions a new file would get, which mkostemp does not give
-        ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
-        partial_ = pattern;
     } else {
         // Made exclusively: a file of that name, made by anyone at any moment, is never overwritten.
-        fd_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd_ = os::CreateExclusively(file_);
         if (fd_ < 0 && errno == EEXIST) Fail("it exists already (--force replaces it)");
         if (fd_ < 0) Fail(std::strerror(errno));
     }
@@ -179,10 +181,10 @@ void DemoWriter::Report(const std::string& line) const {
 }
 
 void DemoWriter::Fail(const std::string& cause) {
-    if (!begun_) throw PlatformError("cannot record into " + file_.string() + ": " + cause);
+    if (!begun_) throw PlatformError("cannot record into " + os::Utf8(file_) + ": " + cause);
     if (stopped_) return;
     stopped_ = true;
-    const std::string where = "the recording into " + file_.string() + " stopped";
+    const std::string where = "the recording into " + os::Utf8(file_) + " stopped";
     if (written_ == 0) {
         // Not even its header is there: nothing of it can be played, and a file it was to replace stays.
         ::close(fd_);
@@ -194,7 +196,7 @@ void DemoWriter::Fail(const std::string& cause) {
     }
     // The part of a frame that did reach the file is cut off again. Should that fail as well, the reader still
     // plays to the last whole frame and takes the rest for a recording cut short.
-    [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(written_));
+    [[maybe_unused]] const bool cut = os::Truncate(fd_, written_);
     Report(where + " at frame " + std::to_string(frames_ + 1) + ": " + cause + "; " +
            (frames_ == 0 ? std::string("no frame was kept")
                          : "the " + std::to_string(frames_) + " frames before it play back"));
@@ -228,10 +230,9 @@ void DemoWriter::Begin(uint64_t randomState) {
     }
     if (!partial_.empty()) {
         // Checked once more: what took the file's place since the start is not replaced either.
-        struct stat status {};
-        if (::stat(file_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (const std::string what = NotAFile(file_); !what.empty()) {
             written_ = 0;
-            return Fail("it is " + NotAFile(status.st_mode) + " now, and only a file can hold a recording");
+            return Fail("it is " + what + " now, and only a file can hold a recording");
         }
         std::error_code error;
         std::filesystem::rename(partial_, file_, error);
@@ -353,17 +354,17 @@ void DemoWriter::CloseFile(bool atEnd) {
     if (fd_ < 0) return;
     // The open file is still the file at its path, unless it was removed, with its folder or alone, or another
     // took its place while the game ran. Then it lives on only through this descriptor: keep a copy.
-    struct stat open {};
-    struct stat there {};
-    const bool inPlace = ::fstat(fd_, &open) == 0 && open.st_nlink > 0 && ::stat(file_.c_str(), &there) == 0 &&
-                         there.st_dev == open.st_dev && there.st_ino == open.st_ino;
+    os::FileStatus open;
+    os::FileStatus there;
+    const bool inPlace = os::Status(fd_, open) && open.links > 0 && os::Status(file_, there) &&
+                         there.volume == open.volume && there.index == open.index;
     if (!inPlace && written_ > 0) {
         moved_ = true;
         std::error_code error;
         const bool folderGone =
             !std::filesystem::exists(file_.parent_path().empty() ? "." : file_.parent_path(), error);
-        const std::string what = folderGone ? "the folder of " + file_.string() + " was removed"
-                                            : file_.string() + " was removed or replaced";
+        const std::string what = folderGone ? "the folder of " + os::Utf8(file_) + " was removed"
+                                            : os::Utf8(file_) + " was removed or replaced";
         std::string kept;
         const std::string cause = KeepCopy(fd_, written_, kept);
         Report(what + " while the game was recorded; " +
@@ -396,7 +397,7 @@ std::string Describe(DemoRecord::Kind kind) {
 }
 
 DemoReader DemoReader::Open(const std::filesystem::path& file) {
-    DemoReader reader(file.string());
+    DemoReader reader(os::Utf8(file));
     reader.ReadFile(file);
     reader.ReadHeader();
     return reader;
@@ -432,18 +433,18 @@ void DemoReader::ReadFile(const std::filesystem::path& file) {
     const auto fail = [&](const std::string& cause) { return Error(DemoError::Kind::BadFile, cause); };
     // Only a regular file is read. What the path is gets asked before it is opened, and opening never waits: a
     // FIFO without a writer would hold the open for ever, and a device may act on being opened.
-    struct stat status {};
-    const auto notAFile = [&] { return fail("cannot read it: it is " + NotAFile(status.st_mode) + ", not a file"); };
-    if (::stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) throw notAFile();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    os::FileStatus status;
+    const auto notAFile = [&] { return fail("cannot read it: it is " + NotAFile(status.kind) + ", not a file"); };
+    if (os::Status(file, status) && status.kind != os::FileKind::File) throw notAFile();
+    const int fd = os::OpenForReading(file, false);
     if (fd < 0) throw fail(std::string("cannot open it: ") + std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    if (::fstat(fd, &status) != 0) throw fail(std::string("cannot read it: ") + std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) throw notAFile();
-    const uint64_t size = static_cast<uint64_t>(status.st_size);
+    if (!os::Status(fd, status)) throw fail(std::string("cannot read it: ") + std::strerror(errno));
+    if (status.kind != os::FileKind::File) throw notAFile();
+    const uint64_t size = status.size;
     if (size > demo::MaxFileBytes) throw fail(std::to_string(size) + " bytes, more than the " + FileBound());
     bytes_.resize(size);
     size_t got = 0;

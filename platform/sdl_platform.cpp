@@ -18,6 +18,7 @@
 #include "platform/quiet_start.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window_surface.h"
+#include "platform/system.h"
 #include "platform/window_icon.h"
 
 namespace sjoslag {
@@ -85,14 +86,10 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settin
         throw PlatformError(message);
     }
     // Without a display SDL would fall back to its invisible off-screen driver and the game would play unseen;
-    // unless the player names a driver, only real displays are tried (an empty name names none). Wayland is asked
-    // only where it runs, so its probe prints nothing of its own on a machine without it. The hint shares its
-    // name with the environment variable, which wins over a hint of normal priority, even an empty one.
+    // unless the player names a driver, only real displays are tried (an empty name names none). The hint shares
+    // its name with the environment variable, which wins over a hint of normal priority, even an empty one.
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    if (!driver || !*driver) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
-                                SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM", SDL_HINT_OVERRIDE);
-    }
+    if (!driver || !*driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, os::DisplayDrivers(), SDL_HINT_OVERRIDE);
     if (!QuietUnlessItWorks([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
         // The display tried is the one the variables name.
         std::string display;
@@ -107,7 +104,7 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settin
         throw PlatformError(message);
     }
     keyState_ = SDL_GetKeyboardState(&keyStateLength_);
-    pads_ = std::make_unique<Gamepads>(PadMappingFile(SDL_getenv("XDG_CONFIG_HOME"), SDL_getenv("HOME")));
+    pads_ = std::make_unique<Gamepads>(os::PadMappingFile());
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -129,9 +126,9 @@ SdlPlatform::~SdlPlatform() {
 std::filesystem::path SdlPlatform::ExecutableFolder() {
     char* base = SDL_GetBasePath();
     if (!base) throw PlatformError("cannot find the folder of the game's executable" + SdlSays());
-    std::string folder(base);
+    std::filesystem::path folder = os::PathFromUtf8(base);
     SDL_free(base);
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();  // the last separator
     return folder;
 }
 

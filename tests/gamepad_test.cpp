@@ -153,7 +153,7 @@ protected:
     PadTest()
         : driver_("SDL_VIDEODRIVER", "dummy"),
           background_("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"),
-          configHome_("XDG_CONFIG_HOME", config_.Path().c_str()),
+          configHome_("XDG_CONFIG_HOME", config_.Path().string().c_str()),
           sdlSignals_("SDL_NO_SIGNAL_HANDLERS", "1"),
           platform_(Start({})) {}
 

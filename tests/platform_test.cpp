@@ -523,10 +523,11 @@ TEST_F(SdlPlatformTest, ACloseSignalUnloadsOnceAtTheNextYield) {
 TEST(SdlPlatformStartTest, TheCloseSignalsAreGivenBackWithThePlatform) {
     ScopedEnvironment driver("SDL_VIDEODRIVER", "dummy");
     ScopedEnvironment sdlHandlers("SDL_NO_SIGNAL_HANDLERS", "0");  // SDL would take them where it can
+    // The handler in place, read by putting it back at once (C's one way, on every system).
     auto handler = [](int signal) {
-        struct sigaction action {};
-        sigaction(signal, nullptr, &action);
-        return action.sa_handler;
+        const auto current = std::signal(signal, SIG_DFL);
+        std::signal(signal, current);
+        return current;
     };
     ASSERT_EQ(handler(SIGTERM), SIG_DFL);
     {
@@ -625,6 +626,7 @@ TEST(SdlPlatformStartTest, TheExecutableFolderHoldsTheTests) {
     const std::filesystem::path folder = SdlPlatform::ExecutableFolder();
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
     EXPECT_TRUE(std::filesystem::exists(folder / "sjoslag_tests") ||
+                std::filesystem::exists(folder / "sjoslag_tests.exe") ||
                 std::filesystem::exists(folder / "platform_test"))
         << folder;
 }

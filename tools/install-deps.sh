@@ -25,6 +25,7 @@ test=(
     clang libclang-rt-14-dev                        # the fuzzers
     fakeroot lintian                                # the Debian package's checks
     desktop-file-utils appstream man-db             # the desktop entry's, the metainfo's and the manual's checks
+    mingw-w64 wine wine64 unzip                     # the Windows build, cross-compiled and tested under Wine
 )
 case "$set_name" in
     play) packages=("${play[@]}") ;;

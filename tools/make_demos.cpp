@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "platform/recording_platform.h"
 #include "platform/scripted_platform.h"
+#include "platform/system.h"
 
 namespace sjoslag {
 namespace {
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
             DemoReader reader = DemoReader::Open(file);
             ScriptedPlatform headless(SJOSLAG_PICTURES_DIR);
             const DemoPlayed played = PlayDemo(reader, headless);
-            std::printf("%s: %d frames, %ju bytes, plays back to digest %016llx\n", file.c_str(), frames,
+            std::printf("%s: %d frames, %ju bytes, plays back to digest %016llx\n", os::Utf8(file).c_str(), frames,
                         static_cast<uintmax_t>(std::filesystem::file_size(file)),
                         static_cast<unsigned long long>(played.Digest));
         }

@@ -4,7 +4,8 @@
 // Usage: make_pictures OUTDIR. Every picture is drawn procedurally (shapes with soft edges, gradients, shading,
 // outlines), reduced to at most 256 colours and written with giflib. The drawing is deterministic, so every build
 // writes the same files. It also draws the game's icon, the plane over the sea, as PNG files with an alpha
-// channel: OUTDIR/Icon.png for the window and OUTDIR/icons/NxN/apps/sjoslag.png for the desktop's icon theme.
+// channel: OUTDIR/Icon.png for the window, OUTDIR/icons/NxN/apps/sjoslag.png for the desktop's icon theme and
+// OUTDIR/sjoslag.ico for the executable on Windows.
 #include <gif_lib.h>
 #include <png.h>
 
@@ -1312,6 +1313,58 @@ void WritePng(const std::string& path, int size, const std::vector<std::uint8_t>
     }
 }
 
+std::vector<std::uint8_t> EncodePng(int size, const std::vector<std::uint8_t>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t length = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &length, 0, rgba.data(), 0, nullptr)) {
+        throw std::runtime_error(image.message);
+    }
+    std::vector<std::uint8_t> png(length);
+    if (!png_image_write_to_memory(&image, png.data(), &length, 0, rgba.data(), 0, nullptr)) {
+        throw std::runtime_error(image.message);
+    }
+    png.resize(length);
+    return png;
+}
+
+// The icon for Windows: one .ico file holding each size as a PNG image, which Windows reads since Vista. The
+// header is six bytes (reserved, type 1, count), then a sixteen-byte entry per image, then the images.
+std::vector<std::uint8_t> EncodeIco(const std::vector<int>& sizes) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int size : sizes) images.push_back(EncodePng(size, DrawIcon(size)));
+    std::vector<std::uint8_t> ico;
+    auto put16 = [&](std::uint32_t v) {
+        ico.push_back(static_cast<std::uint8_t>(v));
+        ico.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put16(0);
+    put16(1);
+    put16(static_cast<std::uint32_t>(sizes.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const auto side = static_cast<std::uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]);  // 0 stands for 256
+        ico.push_back(side);
+        ico.push_back(side);
+        ico.push_back(0);  // no palette
+        ico.push_back(0);
+        put16(1);   // colour planes
+        put16(32);  // bits per pixel
+        put32(static_cast<std::uint32_t>(images[i].size()));
+        put32(offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const auto& image : images) ico.insert(ico.end(), image.begin(), image.end());
+    return ico;
+}
+
 struct Picture {
     std::function<Image()> Draw;
     bool Keyed;
@@ -1358,6 +1411,14 @@ int MakePictures(const std::string& folder) {
             std::cerr << "make_pictures: cannot write " << path << ": " << e.what() << '\n';
             return 1;
         }
+    }
+    // The executable's icon on Windows, at the sizes Explorer shows.
+    const std::string ico = folder + "/sjoslag.ico";
+    try {
+        WriteFile(ico, EncodeIco({16, 24, 32, 48, 64, 256}));
+    } catch (const std::exception& e) {
+        std::cerr << "make_pictures: cannot write " << ico << ": " << e.what() << '\n';
+        return 1;
     }
     return 0;
 }

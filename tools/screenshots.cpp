@@ -18,6 +18,7 @@
 
 #include "game/game.h"
 #include "platform/scripted_platform.h"
+#include "platform/system.h"
 
 namespace sjoslag {
 namespace {
@@ -31,7 +32,7 @@ void WritePng(const std::filesystem::path& path, const std::vector<uint8_t>& rgb
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+    if (!png_image_write_to_file(&image, os::Utf8(path).c_str(), 0, rgb.data(), 0, nullptr)) {
         throw PlatformError("cannot write " + path.string() + ": " + image.message);
     }
 }
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         for (const auto& moment : moments) {
             WritePng(folder / moment.name, moment.draw(), 800, 600);
-            std::printf("%s\n", (folder / moment.name).string().c_str());
+            std::printf("%s\n", os::Utf8(folder / moment.name).c_str());
         }
     } catch (const ProgramEnd&) {
         std::fprintf(stderr, "screenshots: a game ended before its picture was taken\n");

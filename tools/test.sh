@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up, builds and runs every test: as built for play, under AddressSanitizer and UBSan, and the fuzzers briefly.
-# Every run must leave no process and no temporary file behind (tools/run-clean.sh checks), and the Release build,
-# the one a player's tools/play.sh makes, must compile without a warning.
+# Sets up, builds and runs every test: as built for play, the Windows build under Wine, under AddressSanitizer and
+# UBSan, and the fuzzers briefly. Every run must leave no process and no temporary file behind (tools/run-clean.sh
+# checks), and the Release build, the one a player's tools/play.sh makes, must compile without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
@@ -15,6 +15,15 @@ tools/run-clean.sh ctest --test-dir build-test --output-on-failure -j"$jobs"
 # The optimiser of a Release build warns of things the test build never sees: everything is compiled once more.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSJOSLAG_WERROR=ON
 cmake --build build-release -j"$jobs"
+
+# The Windows build: the libraries from Debian's sources (cached after the first run), the cross build, the zip,
+# and its tests under Wine against this build's digests. A developer in a hurry skips it with
+# SJOSLAG_SKIP_WINDOWS=1; CI always runs it.
+if [ "${SJOSLAG_SKIP_WINDOWS:-0}" = 1 ] && [ "${CI:-}" != true ]; then
+    echo "The Windows build and its tests are skipped (SJOSLAG_SKIP_WINDOWS=1)"
+else
+    tools/run-clean.sh tools/windows/test.sh build-test
+fi
 
 # The fuzzers, briefly: the console's typing, the picture loaders and the recording reader against malformed input.
 tools/run-clean.sh fuzz/run.sh 30
