@@ -45,6 +45,7 @@ fi
 . "$here/../e2e/lib.sh" "$game"
 windows_cleanup() {
     local status=$?
+    set +e  # everything here runs, whatever fails
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     rm -rf "$wine_home"
@@ -52,6 +53,10 @@ windows_cleanup() {
     cleanup
 }
 trap windows_cleanup EXIT
+
+# Wine keeps its server's socket in a folder of the temporary folder: in Wine's own here, removed with it.
+mkdir "$wine_home/tmp"
+export TMPDIR=$wine_home/tmp
 
 passed=0
 ok() {
@@ -109,7 +114,7 @@ rm "$broken/Pic3.gif"
 status=0
 (cd "$wine_home/elsewhere" && timeout 60 wine "$broken/sjoslag.exe" >"$WORK/broken.out" 2>&1) || status=$?
 [ "$status" -eq 1 ] || fail "a game without its pictures ended with status $status, not 1"
-grep -q "cannot find the game's pictures" "$WORK/broken.out" ||
+grep -q "Pic3.gif is missing" "$WORK/broken.out" ||
     fail "a game without its pictures did not say so: $(cat "$WORK/broken.out")"
 ok "a game without its pictures says so on standard error, status 1"
 
