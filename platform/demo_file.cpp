@@ -354,11 +354,7 @@ void DemoWriter::CloseFile(bool atEnd) {
     if (fd_ < 0) return;
     // The open file is still the file at its path, unless it was removed, with its folder or alone, or another
     // took its place while the game ran. Then it lives on only through this descriptor: keep a copy.
-    os::FileStatus open;
-    os::FileStatus there;
-    const bool inPlace = os::Status(fd_, open) && open.links > 0 && os::Status(file_, there) &&
-                         there.volume == open.volume && there.index == open.index;
-    if (!inPlace && written_ > 0) {
+    if (!os::IsFileAt(fd_, file_) && written_ > 0) {
         moved_ = true;
         std::error_code error;
         const bool folderGone =

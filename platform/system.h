@@ -41,13 +41,23 @@ enum class FileKind { File, Folder, Fifo, Socket, Device, Other };
 struct FileStatus {
     FileKind kind = FileKind::Other;
     uint64_t size = 0;  // a file's length in bytes
-    // Which file it is: two statuses with the same volume and index are of one file.
+    // Which file it is: two statuses with the same volume and index are of one file. A volume of 0 is one the
+    // system could not name (Wine, for a file renamed since it was opened): the index alone tells the file then.
     uint64_t volume = 0, index = 0;
     uint64_t links = 0;  // the names the file has in folders: none once it was removed
 };
 // Returns false with errno set when the path names nothing (ENOENT) or cannot be asked about.
 bool Status(const std::filesystem::path& path, FileStatus& status);
 bool Status(int fd, FileStatus& status);
+
+// Whether the open file is the file the path names: not once the path was removed, with its folder or alone, nor
+// when it names another file since. (Windows may keep the name of a file removed while open until its last handle
+// closes, but then no one can open it by that name, and asking the path fails.)
+inline bool IsFileAt(int fd, const std::filesystem::path& path) {
+    FileStatus open, there;
+    return Status(fd, open) && open.links > 0 && Status(path, there) && there.index == open.index &&
+           (there.volume == open.volume || there.volume == 0 || open.volume == 0);
+}
 
 // The longest name a file in the folder may have, in the path's own characters (bytes of UTF-8 on POSIX, UTF-16
 // units on Windows).

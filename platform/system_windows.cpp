@@ -164,6 +164,8 @@ bool StatusOfHandle(HANDLE handle, FileStatus& status) {
     }
     status.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::File;
     status.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    // Wine answers 0 for the volume of a file renamed since its handle was opened: the index alone tells the file
+    // then (see IsFileAt).
     status.volume = info.dwVolumeSerialNumber;
     status.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     status.links = info.nNumberOfLinks;

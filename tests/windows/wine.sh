@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Windows build under Wine: its unit suites, the recordings' digests against the Linux build's, the command
-# line, and the release zip unpacked into a folder with a space and "ø" and played from another folder.
+# line, and the release zip unpacked into a folder with a space and "ø" and played, and recorded, from another
+# folder.
 #
 #   tests/windows/wine.sh WINDOWS-BUILD NATIVE-BUILD
 #
@@ -118,14 +119,33 @@ grep -q "Pic3.gif is missing" "$WORK/broken.out" ||
     fail "a game without its pictures did not say so: $(cat "$WORK/broken.out")"
 ok "a game without its pictures says so on standard error, status 1"
 
-# The game itself, full screen on the 800 x 600 screen, started from another folder: it finds its pictures and
-# font beside itself.
+# The recording's file is checked before any window opens: a file that is there is kept unless --force is given,
+# and a folder is never taken for a file.
 cd "$wine_home/elsewhere"
+recording="opptak ø.sjdemo"
+echo "an older file" >"$recording"
+mkdir "mappe ø"
+status=0
+timeout 60 wine "$game" --record "$recording" >"$WORK/exists.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "--record onto a file that is there gave status $status, not 1"
+grep -q "exists already (--force replaces it)" "$WORK/exists.out" ||
+    fail "--record onto a file that is there said: $(cat "$WORK/exists.out")"
+[ "$(cat "$recording")" = "an older file" ] || fail "--record without --force changed the file that was there"
+status=0
+timeout 60 wine "$game" --record "mappe ø" --force >"$WORK/folder.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "--record onto a folder gave status $status, not 1"
+grep -q "it is a folder, and only a file can hold a recording" "$WORK/folder.out" ||
+    fail "--record onto a folder said: $(cat "$WORK/folder.out")"
+ok "--record keeps a file that is there without --force, and takes no folder for a file"
+
+# The game itself, full screen on the 800 x 600 screen, started from another folder: it finds its pictures and
+# font beside itself. It is recorded, replacing the older file (--force): the new recording grows under a name of
+# its own and takes the file's place, while open, once the game has begun.
 start_game_under_wine() {
     wine "$game" "$@" >"$WORK/game.out" 2>"$WORK/game.err" &
     game_pid=$!
 }
-start_game_under_wine
+start_game_under_wine --record "$recording" --force
 wait_for_game first
 [ "$(count_colour "$WORK/first.png" 800x100+0+200 $SKY)" -gt 60000 ] || fail "no sky"
 sea=$(count_colour "$WORK/first.png" 796x114+2+402 $SEA)
@@ -142,7 +162,18 @@ ok "the plane flies down while Down is held"
 
 hold Escape
 expect_end 20
-[ "$exit_status" -eq 0 ] || fail "Escape ended the game with status $exit_status"
-ok "Escape ends the game with status 0"
+[ "$exit_status" -eq 0 ] || fail "Escape ended the game with status $exit_status: $(cat "$WORK/game.err")"
+ok "Escape ends the game with status 0, its recording whole"
+
+# The recording made on Windows plays to the same final digest on both systems.
+[ "$(head -c 6 "$recording")" = SJDEMO ] || fail "the older file was not replaced by the recording"
+[ "$(find . -maxdepth 1 -name "$recording.*" | wc -l)" -eq 0 ] || fail "the new recording's own name was left"
+linux=$("$native/sjoslag" --timedemo "$recording" | sed -n 's/.*final digest \([0-9a-f]*\)$/\1/p')
+windows=$(timeout 120 wine "$game" --timedemo "$recording" 2>"$WORK/timedemo.err" | tr -d '\r' |
+    sed -n 's/.*final digest \([0-9a-f]*\)$/\1/p') ||
+    fail "--timedemo of the recording made on Windows failed: $(cat "$WORK/timedemo.err")"
+[ -n "$linux" ] || fail "the Linux build gave no digest for the recording made on Windows"
+[ "$windows" = "$linux" ] || fail "the recording made on Windows: final digest $windows on Windows, $linux on Linux"
+ok "the recording made on Windows replaced the older file and plays to digest $windows on both systems"
 
 echo "windows: $passed passed, 0 failed"

@@ -28,7 +28,7 @@ if [ -f build-windows/CMakeCache.txt ] &&
 fi
 cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DSJOSLAG_WINDOWS_DEPS="$deps" -DSJOSLAG_NATIVE_MAKE_PICTURES="$native/make_pictures" \
-    -DSJOSLAG_BENCHMARKS=OFF >/dev/null
+    -DSJOSLAG_BENCHMARKS=OFF -DSJOSLAG_WERROR=ON >/dev/null
 cmake --build build-windows -j"$jobs"
 rm -f build-windows/sjoslag-*-windows-x86_64.zip
 (cd build-windows && cpack -G ZIP >/dev/null)
