@@ -4,34 +4,10 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
-#include <string_view>
 
 namespace sjoslag {
-
-std::string WithoutLibraryNoise(const std::string& text) {
-    // libdecor 0.1's lines when its plugin folder is missing, a plugin does not load, or none is found.
-    static constexpr std::string_view Noise[] = {
-        "Couldn't open plugin directory: ",
-        "Failed to load plugin '",
-        "No plugins found, falling back on no decorations",
-    };
-    std::string kept;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
-        const std::string_view line(text.data() + start, end - start);
-        if (std::none_of(std::begin(Noise), std::end(Noise),
-                         [&](std::string_view noise) { return line.starts_with(noise); })) {
-            kept += line;
-        }
-        start = end;
-    }
-    return kept;
-}
 
 bool QuietUnlessItWorks(const std::function<bool()>& action) {
     std::fflush(stderr);
