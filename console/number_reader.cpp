@@ -2,19 +2,22 @@
 // Reading a number from the console's text.
 #include "console/number_reader.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
 namespace sjoslag {
 
 double ReadNumber(std::string_view text) {
-    std::string kept;  // the digits and the point, blanks left out
-    bool signSeen = false, negative = false, pointSeen = false, digitSeen = false;
+    std::string digits;      // every digit read, the point left out: the number is digits × 10^-decimals
+    size_t decimals = 0;     // digits after the point
+    bool wholeWeighs = false;  // a digit other than 0 before the point
+    bool signSeen = false, negative = false, pointSeen = false;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\n') continue;
-        if ((c == '+' || c == '-') && !signSeen && !pointSeen && !digitSeen) {
+        if ((c == '+' || c == '-') && !signSeen && !pointSeen && digits.empty()) {
             signSeen = true;
             negative = c == '-';
             continue;
@@ -22,21 +25,24 @@ double ReadNumber(std::string_view text) {
         if (c == '.' && !pointSeen) {
             pointSeen = true;
         } else if (c >= '0' && c <= '9') {
-            digitSeen = true;
+            digits.push_back(c);
+            decimals += pointSeen;
+            wholeWeighs = wholeWeighs || (!pointSeen && c != '0');
         } else {
             break;
         }
-        kept.push_back(c);
     }
-    if (!digitSeen) return 0;
-    // Plain decimal notation with a full stop, whatever the system's settings.
-    double value = 0;
-    const auto [end, error] = std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
-    if (error == std::errc::result_out_of_range) {
-        // Too many digits for a double: the largest one if the whole part has any weight, else too small to tell
-        // from 0. Never infinity: every position in the record stays a number.
-        const std::string whole = kept.substr(0, kept.find('.'));
-        value = whole.find_first_not_of('0') != std::string::npos ? std::numeric_limits<double>::max() : 0.0;
+    if (digits.empty()) return 0;
+    // Plain decimal notation with a full stop, whatever the system's settings: the digits go to strtod as a whole
+    // number with an exponent, which has no decimal point for the locale to read differently. strtod rounds
+    // exactly to the nearest double, however many digits there are.
+    const std::string scientific = digits + "e-" + std::to_string(decimals);
+    errno = 0;
+    double value = std::strtod(scientific.c_str(), nullptr);
+    if (errno == ERANGE && std::isinf(value)) {
+        // Too many digits for a double: the largest one if the whole part has any weight. Never infinity: every
+        // position in the record stays a number.
+        value = wholeWeighs ? std::numeric_limits<double>::max() : 0.0;
     }
     return negative ? -value : value;
 }
