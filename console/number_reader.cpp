@@ -11,8 +11,8 @@
 namespace sjoslag {
 
 double ReadNumber(std::string_view text) {
-    std::string digits;      // every digit read, the point left out: the number is digits × 10^-decimals
-    size_t decimals = 0;     // digits after the point
+    std::string digits;        // every digit read, the point left out: the number is digits × 10^-decimals
+    size_t decimals = 0;       // digits after the point
     bool wholeWeighs = false;  // a digit other than 0 before the point
     bool signSeen = false, negative = false, pointSeen = false;
     for (char c : text) {

@@ -6,7 +6,6 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
-#include <memory>
 
 #include "base/numbers.h"
 #include "platform/codepage.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Fonts for the game's texts: found through fontconfig by face name, opened per size, rendered to runs of ink.
+// Fonts for the game's texts: found by face name, opened per size, rendered to runs of ink.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,8 @@ public:
     static int PixelSize(double points);
 
     // The font file for a face name, as UTF-8: the one fontconfig offers (display/font_file_fontconfig.cpp), or on
-    // Windows the system's own, else Liberation Serif beside the game (display/font_file_windows.cpp). Throws
-    // PlatformError when there is none.
+    // Windows the system's own, else Liberation Serif beside the game (display/font_file_windows.cpp), or in the
+    // browser the one packed with the page (display/font_file_packed.cpp). Throws PlatformError when there is none.
     static std::string FindFontFile(const std::string& face);
 
     // The Windows-1252 text rendered in the font; the result lives until the next call.
@@ -42,8 +42,8 @@ public:
 private:
     TTF_Font* Open(const std::string& face, int pixels);
 
-    std::map<std::string, std::string> files_;                    // face name -> font file
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;       // (face, pixels) -> open font
+    std::map<std::string, std::string> files_;                                // face name -> font file
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;                   // (face, pixels) -> open font
     std::map<std::tuple<std::string, int, std::string>, TextMask> rendered_;  // recent texts
 };
 

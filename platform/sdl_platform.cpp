@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/gamepads.h"
 #include "platform/keys.h"
 #include "platform/quiet_start.h"
+#include "platform/sdl_host.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window_surface.h"
 #include "platform/system.h"
@@ -31,8 +31,6 @@ int64_t SteadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-void SleepNanoseconds(int64_t nanoseconds) { std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds)); }
 
 void TellPlayer(const std::string& line) { std::fprintf(stderr, "sjoslag: %s\n", line.c_str()); }
 
@@ -80,6 +78,7 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settin
     : programFolder_(std::move(programFolder)), settings_(std::move(settings)) {
     // SIGINT and SIGTERM are ours (closeSignals_): SDL is not to turn them into quit events of its own.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    HostPrepareSdl();
     if (SDL_Init(SDL_INIT_TIMER) != 0) {
         const std::string message = "cannot start SDL's timer" + SdlSays();
         SDL_Quit();
@@ -89,7 +88,7 @@ SdlPlatform::SdlPlatform(std::filesystem::path programFolder, SdlSettings settin
     // unless the player names a driver, only real displays are tried (an empty name names none). The hint shares
     // its name with the environment variable, which wins over a hint of normal priority, even an empty one.
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    if (!driver || !*driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, os::DisplayDrivers(), SDL_HINT_OVERRIDE);
+    if (!driver || !*driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, HostVideoDrivers(), SDL_HINT_OVERRIDE);
     if (!QuietUnlessItWorks([] { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
         // The display tried is the one the variables name.
         std::string display;
@@ -152,11 +151,13 @@ void SdlPlatform::OpenScreen(int width, int height) {
             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
     } else {
         // Placed as if it had no frame; once the window manager tells the frame, placed again so that the frame
-        // fits too (FitToFrame).
-        const DesktopRect place = FitWindow(UsableArea(0, width_, height_), WindowFrame{}, width_, height_);
+        // fits too (FitToFrame). In the browser the canvas keeps the game's size and the page scales it.
+        const bool resizes = HostResizesWindows();
+        const DesktopRect place = resizes ? FitWindow(UsableArea(0, width_, height_), WindowFrame{}, width_, height_)
+                                          : DesktopRect{0, 0, width_, height_};
         window_.reset(SDL_CreateWindow(Title, place.X, place.Y, place.W, place.H,
-                                       SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
-        fitPending_ = true;
+                                       SDL_WINDOW_ALLOW_HIGHDPI | (resizes ? SDL_WINDOW_RESIZABLE : 0)));
+        fitPending_ = resizes;
         fitUntil_ = SDL_GetTicks64() + FrameWaitMilliseconds;
     }
     if (!window_) throw PlatformError("cannot open the game's window" + SdlSays());
@@ -166,9 +167,9 @@ void SdlPlatform::OpenScreen(int width, int height) {
     sdlRenderer_ = dynamic_cast<SdlRenderer*>(renderer_.get());
     if (auto* surface = dynamic_cast<SdlWindowSurface*>(renderer_.get()))
         surface->SetAlwaysWhole(settings_.WholeFrames);
-    const PresentChoices choices{settings_.Scale, settings_.Pacing, settings_.UpdatesPerSecond};
-    presenter_ = std::make_unique<Presenter>(*renderer_, choices, width_, height_, SteadyNanoseconds, SleepNanoseconds,
-                                             TellPlayer);
+    const PresentChoices choices{settings_.Scale, HostPacing(settings_.Pacing), settings_.UpdatesPerSecond};
+    presenter_ =
+        std::make_unique<Presenter>(*renderer_, choices, width_, height_, SteadyNanoseconds, HostSleep, TellPlayer);
     // After the renderer, which may have made the window anew for its kind of drawing.
     SetWindowIcon();
     windowSystem_.Adopt(window_.get(), Title);
@@ -188,6 +189,7 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
     // One pump updates the key state KeyHeld answers from; the queue is then drained without pumping again.
     // A handler may run frames with their own DoEvents (a typed Enter runs a console command), which simply
     // takes over the rest of the queue; and it may throw ProgramEnd, which leaves the rest where it is.
+    HostYield();
     SDL_PumpEvents();
     // An error of the window system (the window destroyed by another program) ends the game in one line.
     if (const std::string error = windowSystem_.Error(); !error.empty()) throw PlatformError(error);
@@ -261,12 +263,13 @@ int32_t SdlPlatform::TickCount() {
 }
 
 void SdlPlatform::Sleep(int milliseconds) {
-    if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+    if (milliseconds > 0) HostSleep(int64_t{milliseconds} * 1'000'000);
 }
 
 void SdlPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int height) {
     if (!presenter_) throw PlatformError("cannot show a frame: the game's screen is not open");
     presenter_->Present(pixels, pitchBytes, width, height);
+    HostFramePresented();
 }
 
 std::string SdlPlatform::PresentedSummary() const {

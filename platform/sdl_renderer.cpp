@@ -3,13 +3,13 @@
 #include "platform/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/sdl_host.h"
 #include "platform/sdl_window_surface.h"
 
 namespace sjoslag {
@@ -18,21 +18,11 @@ namespace {
 
 std::string SdlSays() { return std::string("; SDL says: ") + SDL_GetError(); }
 
-// What OpenGL says draws for the renderer just made, where it draws through OpenGL: SDL leaves the renderer's
-// context current.
-std::string GlRendererString() {
-    if (!SDL_GL_GetCurrentContext()) return {};
-    using GetString = const GLubyte*(APIENTRY*)(GLenum);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const GLubyte* text = getString ? getString(GL_RENDERER) : nullptr;
-    return text ? reinterpret_cast<const char*>(text) : "";
-}
-
 RendererDescription Describe(SDL_Renderer* renderer) {
     RendererDescription description;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name) description.Driver = info.name;
-    if (description.Driver.starts_with("opengl")) description.Rasteriser = GlRendererString();
+    if (description.Driver.starts_with("opengl")) description.Rasteriser = HostGlRenderer();
     return description;
 }
 
@@ -71,6 +61,10 @@ std::unique_ptr<FrameRenderer> MakeFrameRenderer(SDL_Window* window, const std::
     if (!driver.empty()) return std::make_unique<SdlRenderer>(window, driver, width, height);
 
     SdlRendererPtr accelerated = CreateAccelerated(window);
+    // In the browser the page chose the kind of drawing before the game started, and the canvas keeps it.
+    if (accelerated && !HostMayReplaceRenderer()) {
+        return std::make_unique<SdlRenderer>(window, std::move(accelerated), width, height);
+    }
     const bool softwareRasteriser = accelerated && IsSoftwareRasteriser(Describe(accelerated.get()).Rasteriser);
     if (accelerated && !softwareRasteriser) {
         return std::make_unique<SdlRenderer>(window, std::move(accelerated), width, height);

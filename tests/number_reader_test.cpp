@@ -23,8 +23,7 @@ double Expected(const std::string& text) {
     const std::string kept = text.substr(!text.empty() && (text[0] == '-' || text[0] == '+'));
     if (kept.find_first_of("0123456789") == std::string::npos) return 0;
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
+    const auto [end, error] = std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
     EXPECT_EQ(end, kept.data() + kept.size()) << "the reference stopped early in \"" << text << "\"";
     if (error == std::errc::result_out_of_range) {
         const std::string whole = kept.substr(0, kept.find('.'));
@@ -37,8 +36,8 @@ double Expected(const std::string& text) {
 // hardest to round: both are fixed-notation texts of up to 1100 digits.
 std::string Exact(double value) {
     std::string text(1200, '\0');
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
-                                            1100);
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1100);
     text.resize(error == std::errc{} ? end - text.data() : 0);
     while (text.size() > 1 && text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
@@ -82,11 +81,25 @@ std::string Halfway(double value) {
 
 std::vector<std::string> Texts() {
     std::vector<std::string> texts = {
-        "0", "-0", "1", "0.1", "0.2", "0.3", ".1", "1.", "9007199254740993", "9007199254740992.5",
-        "123456789012345678901234567890", "0.000000000000000000000000000000000000000000001",
-        std::string(400, '0') + "5", "0." + std::string(400, '0') + "1", "1" + std::string(308, '0'),
-        "1" + std::string(309, '0'), "17976931348623157" + std::string(292, '0'),
-        "17976931348623158" + std::string(292, '0'), "17976931348623159" + std::string(292, '0'),
+        "0",
+        "-0",
+        "1",
+        "0.1",
+        "0.2",
+        "0.3",
+        ".1",
+        "1.",
+        "9007199254740993",
+        "9007199254740992.5",
+        "123456789012345678901234567890",
+        "0.000000000000000000000000000000000000000000001",
+        std::string(400, '0') + "5",
+        "0." + std::string(400, '0') + "1",
+        "1" + std::string(308, '0'),
+        "1" + std::string(309, '0'),
+        "17976931348623157" + std::string(292, '0'),
+        "17976931348623158" + std::string(292, '0'),
+        "17976931348623159" + std::string(292, '0'),
     };
     // Boundaries where rounding is hardest: the smallest subnormal, the largest subnormal, the smallest normal,
     // 1, the largest exact integer and the largest double, each exactly and exactly halfway to its neighbour.

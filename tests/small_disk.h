@@ -2,8 +2,10 @@
 // A small tmpfs mounted for one test and unmounted whatever happens, for tests of a full disk (mounting needs root).
 #pragma once
 
-#include <sys/mount.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -28,6 +30,10 @@ public:
             return;
         }
         path_ = name;
+#if !defined(__linux__)
+        why_ = "a full disk here is a tmpfs that Linux mounts, and this system has none";  // the browser build, say
+        return;
+#else
         if (::geteuid() != 0) {
             why_ = "mounting a small tmpfs for a full disk needs root (CI runs the tests as root)";
             return;
@@ -38,9 +44,12 @@ public:
             return;
         }
         mounted_ = true;
+#endif
     }
     ~SmallDisk() {
+#if defined(__linux__)
         if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+#endif
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }

@@ -26,6 +26,7 @@ test=(
     fakeroot lintian                                # the Debian package's checks
     desktop-file-utils appstream man-db             # the desktop entry's, the metainfo's and the manual's checks
     mingw-w64 wine wine64 unzip                     # the Windows build, cross-compiled and tested under Wine
+    emscripten nodejs chromium                      # the browser build, its tests under Node and in Chromium
 )
 case "$set_name" in
     play) packages=("${play[@]}") ;;
@@ -40,6 +41,10 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# The browser's tests install puppeteer-core with npm: Debian's own package, unless the installed Node.js brings it.
+if [ "$set_name" = test ] && ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
