@@ -21,6 +21,7 @@ add_executable(sjoslag_tests ${web_tests})
 target_link_libraries(sjoslag_tests PRIVATE sjoslag_app PkgConfig::SDL2 GIF::GIF PNG::PNG gtest gtest_main)
 target_compile_definitions(sjoslag_tests PRIVATE
     SJOSLAG_PICTURES_DIR="${pictures}"
+    SJOSLAG_DEMOS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/demos"
     SJOSLAG_MAKE_PICTURES="${SJOSLAG_MAKE_PICTURES}"
     SJOSLAG_GAME="${web}/sjoslag.js"
     SJOSLAG_MAN_PAGE="${PROJECT_SOURCE_DIR}/dist/sjoslag.6")
@@ -30,11 +31,15 @@ target_link_options(sjoslag_tests PRIVATE
 add_dependencies(sjoslag_tests pictures)
 set_target_properties(sjoslag_tests PROPERTIES EXCLUDE_FROM_ALL OFF)
 
-# Node starts other programs for the suites, but not the browser's game, which is no program of its own; two
-# cases depend on the machine rather than the game: the render drivers SDL has (the browser's has no "opengl") and a
-# folder made read-only, which Node's file system refuses to root while the picture maker, run as root, writes.
+# Node starts other programs for the suites, but not the browser's game, which is no program of its own. Other cases
+# depend on the machine rather than the game: the render drivers SDL has (the browser's has no "opengl"); a folder
+# made read-only, which Node's file system refuses to root while the picture maker, run as root, writes; and a
+# recording's file renamed or replaced under it while it is written, which this Emscripten cannot see, since its
+# fstat() looks the open file up again by the name it was opened under (in the page nothing else writes the files).
 set(cases_left_out "DemoTest.TimedemoPrints*:DemoTest.BadFiles*:DemoTest.RecordingInto*")
+string(APPEND cases_left_out ":DemoTest.SpecialFilesAreNeitherReplacedNorWaitedOn:DemoTest.ARecordingOfAnotherVersion*")
 string(APPEND cases_left_out ":CommandLine/AcceptedLine.*/RendererAfterEquals:PictureMaker/MakerFailure.*/read_only_folder")
+string(APPEND cases_left_out ":DemoTest.ARecordingThatLostItsPlace*:DemoTest.AFileOfTheLongestNamesIsReplacedAsAnyOther")
 add_test(NAME web.unit
     COMMAND node --no-experimental-fetch $<TARGET_FILE:sjoslag_tests> --gtest_filter=-${cases_left_out})
 set_tests_properties(web.unit PROPERTIES TIMEOUT 600 LABELS web)

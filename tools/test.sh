@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test: as built for play, the Windows build under Wine, under AddressSanitizer and
-# UBSan, and the fuzzers briefly. Every run must leave no process and no temporary file behind (tools/run-clean.sh
-# checks), and the Release build, the one a player's tools/play.sh makes, must compile without a warning.
+# UBSan, the fuzzers briefly, and the browser build under Node and in Chromium. Every run must leave no process and
+# no temporary file behind (tools/run-clean.sh checks), and the Release build, the one a player's tools/play.sh
+# makes, must compile without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
@@ -32,3 +33,12 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSJOSLAG_SANITIZE=ON -DSJ
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
     tools/run-clean.sh ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# The browser build: its libraries from Debian's sources (cached after the first run), the page, the unit suites
+# under Node and the page played in Chromium, the recordings to the Linux build's digests. A developer may leave it
+# out with SJOSLAG_SKIP_WEB=1; continuous integration (CI=true) always runs it.
+if [ "${SJOSLAG_SKIP_WEB:-0}" = 1 ] && [ "${CI:-}" != true ]; then
+    echo "test: the browser build's tests are left out (SJOSLAG_SKIP_WEB=1)"
+else
+    JOBS=$jobs tools/web/test.sh build-web-test build-test
+fi

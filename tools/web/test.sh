@@ -17,4 +17,4 @@ if [ -n "$native" ]; then
     options+=("-DSJOSLAG_NATIVE_GAME=$(realpath "$native/sjoslag")")
 fi
 SJOSLAG_WEB_TESTS=ON tools/web/build.sh "$build" "${options[@]}"
-ctest --test-dir "$build" --output-on-failure
+tools/run-clean.sh ctest --test-dir "$build" --output-on-failure
