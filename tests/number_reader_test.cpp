@@ -6,9 +6,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/number_reader.h"
@@ -75,8 +77,16 @@ std::string Halfway(double value) {
         rest = digit % 2;
     }
     half.push_back(rest ? '5' : '0');  // one more decimal for an odd sum
-    half.insert(half.size() - decimals - 1, ".");
+    half.insert(half.size() - decimals - 1, 1, '.');
     return half;
+}
+
+// The parts appended one after the other: a literal put before a string with + has GCC 12's Release build warn of
+// an overlapping copy that cannot happen (-Wrestrict).
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
 }
 
 std::vector<std::string> Texts() {
@@ -93,13 +103,13 @@ std::vector<std::string> Texts() {
         "9007199254740992.5",
         "123456789012345678901234567890",
         "0.000000000000000000000000000000000000000000001",
-        std::string(400, '0') + "5",
-        "0." + std::string(400, '0') + "1",
-        "1" + std::string(308, '0'),
-        "1" + std::string(309, '0'),
-        "17976931348623157" + std::string(292, '0'),
-        "17976931348623158" + std::string(292, '0'),
-        "17976931348623159" + std::string(292, '0'),
+        Joined({std::string(400, '0'), "5"}),
+        Joined({"0.", std::string(400, '0'), "1"}),
+        Joined({"1", std::string(308, '0')}),
+        Joined({"1", std::string(309, '0')}),
+        Joined({"17976931348623157", std::string(292, '0')}),
+        Joined({"17976931348623158", std::string(292, '0')}),
+        Joined({"17976931348623159", std::string(292, '0')}),
     };
     // Boundaries where rounding is hardest: the smallest subnormal, the largest subnormal, the smallest normal,
     // 1, the largest exact integer and the largest double, each exactly and exactly halfway to its neighbour.
@@ -107,7 +117,7 @@ std::vector<std::string> Texts() {
                          DBL_MIN, 0.1, 1.0, 9007199254740992.0, 1e22, 1e23, DBL_MAX / 2}) {
         texts.push_back(Exact(value));
         texts.push_back(Halfway(value));
-        texts.push_back("-" + Halfway(value));
+        texts.push_back(Joined({"-", Halfway(value)}));
     }
     texts.push_back(Exact(DBL_MAX));
 
@@ -117,7 +127,7 @@ std::vector<std::string> Texts() {
         const int length = 1 + static_cast<int>(random() % (i % 10 == 0 ? 420 : 25));
         std::string text = random() % 4 == 0 ? "-" : "";
         for (int d = 0; d < length; ++d) text.push_back(static_cast<char>('0' + random() % 10));
-        if (random() % 3 != 0) text.insert(text.size() - random() % (length + 1), ".");
+        if (random() % 3 != 0) text.insert(text.size() - random() % (length + 1), 1, '.');
         texts.push_back(text);
     }
     // Random doubles of every exponent, written exactly and as their shortest text.
