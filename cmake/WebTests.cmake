@@ -34,12 +34,14 @@ set_target_properties(sjoslag_tests PROPERTIES EXCLUDE_FROM_ALL OFF)
 # Node starts other programs for the suites, but not the browser's game, which is no program of its own. Other cases
 # depend on the machine rather than the game: the render drivers SDL has (the browser's has no "opengl"); a folder
 # made read-only, which Node's file system refuses to root while the picture maker, run as root, writes; and a
-# recording's file renamed or replaced under it while it is written, which this Emscripten cannot see, since its
-# fstat() looks the open file up again by the name it was opened under (in the page nothing else writes the files).
+# recording that replaces a file, or whose file is renamed or replaced under it, which this Emscripten cannot follow:
+# its fstat() looks the open file up again by the name it was opened under, so a recording renamed into its place
+# looks gone (and a copy would be kept in the temporary folder). The page offers no recording.
 set(cases_left_out "DemoTest.TimedemoPrints*:DemoTest.BadFiles*:DemoTest.RecordingInto*")
 string(APPEND cases_left_out ":DemoTest.SpecialFilesAreNeitherReplacedNorWaitedOn:DemoTest.ARecordingOfAnotherVersion*")
 string(APPEND cases_left_out ":CommandLine/AcceptedLine.*/RendererAfterEquals:PictureMaker/MakerFailure.*/read_only_folder")
 string(APPEND cases_left_out ":DemoTest.ARecordingThatLostItsPlace*:DemoTest.AFileOfTheLongestNamesIsReplacedAsAnyOther")
+string(APPEND cases_left_out ":DemoTest.RecordingNeverOverwritesAFileUnlessToldAndReplacesItOnlyOnceTheGameBegins")
 add_test(NAME web.unit
     COMMAND node --no-experimental-fetch $<TARGET_FILE:sjoslag_tests> --gtest_filter=-${cases_left_out})
 set_tests_properties(web.unit PROPERTIES TIMEOUT 600 LABELS web)

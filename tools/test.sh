@@ -38,7 +38,7 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBS
 # under Node and the page played in Chromium, the recordings to the Linux build's digests. A developer may leave it
 # out with SJOSLAG_SKIP_WEB=1; continuous integration (CI=true) always runs it.
 if [ "${SJOSLAG_SKIP_WEB:-0}" = 1 ] && [ "${CI:-}" != true ]; then
-    echo "test: the browser build's tests are left out (SJOSLAG_SKIP_WEB=1)"
+    echo "The browser build and its tests are skipped (SJOSLAG_SKIP_WEB=1)"
 else
     JOBS=$jobs tools/web/test.sh build-web-test build-test
 fi
