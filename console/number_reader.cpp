@@ -3,6 +3,7 @@
 #include "console/number_reader.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -33,17 +34,25 @@ double ReadNumber(std::string_view text) {
         }
     }
     if (digits.empty()) return 0;
-    // Plain decimal notation with a full stop, whatever the system's settings: the digits go to strtod as a whole
-    // number with an exponent, which has no decimal point for the locale to read differently. strtod rounds
-    // exactly to the nearest double, however many digits there are.
+    // Plain decimal notation with a full stop, whatever the system's settings: the digits go to an exact reader as a
+    // whole number with an exponent, which has no decimal point for the locale to read differently, and are rounded
+    // to the nearest double, however many there are. Too many digits for a double give the largest one if the whole
+    // part has any weight, else 0; never infinity: every position in the record stays a number.
     const std::string scientific = digits + "e-" + std::to_string(decimals);
+    const double saturated = wholeWeighs ? std::numeric_limits<double>::max() : 0.0;
+    double value = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    // The C++ library's own exact reader, where it has one for floating point (libstdc++ on Linux and Windows; the
+    // C library's strtod on Windows rounds some of the smallest numbers wrongly).
+    const auto [end, error] = std::from_chars(scientific.data(), scientific.data() + scientific.size(), value,
+                                              std::chars_format::scientific);
+    if (error == std::errc::result_out_of_range) value = saturated;
+#else
+    // The browser's C++ library has none for floating point; its C library's strtod (musl's) rounds exactly.
     errno = 0;
-    double value = std::strtod(scientific.c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(value)) {
-        // Too many digits for a double: the largest one if the whole part has any weight. Never infinity: every
-        // position in the record stays a number.
-        value = wholeWeighs ? std::numeric_limits<double>::max() : 0.0;
-    }
+    value = std::strtod(scientific.c_str(), nullptr);
+    if (errno == ERANGE && std::isinf(value)) value = saturated;
+#endif
     return negative ? -value : value;
 }
 
