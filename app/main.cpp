@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "app/options.h"
+#include "display/options_view.h"
 #include "display/pictures.h"
 #include "app/demo_run.h"
 #include "game/digest.h"
 #include "game/game.h"
+#include "platform/player_platform.h"
 #include "platform/recording_platform.h"
 #include "platform/scripted_platform.h"
 #include "platform/system.h"
 #include "platform/sdl_platform.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -32,6 +35,23 @@ std::filesystem::path PictureFolder() {
     return FindPictureFolder(folders);
 }
 
+// The player's settings: the file's (each problem with it told in one line), and the command line's over them for
+// this run only.
+PlayerPlatform::Start LoadSettings(const Options& options) {
+    PlayerPlatform::Start start;
+    start.File = options.Config.empty() ? DefaultSettingsFile() : options.Config;
+    const SettingsRead read = start.File.empty() ? SettingsRead{} : ReadSettings(start.File);
+    for (const std::string& problem : read.Problems) std::fprintf(stderr, "sjoslag: %s\n", problem.c_str());
+    start.Saved = read.Values;
+    start.Effective = read.Values;
+    options.Chosen.ApplyTo(start.Effective);
+    start.Replaceable = read.Replaceable;
+    if (!read.Replaceable) {
+        start.WhyKept = start.File.filename().string() + " has what the game could not use; it is kept as it is.";
+    }
+    return start;
+}
+
 // --stats: what the window showed, once the game has ended.
 void PrintStats(const Options& options, const SdlPlatform& platform) {
     if (options.Stats) std::fputs(platform.PresentedSummary().c_str(), stdout);
@@ -46,8 +66,11 @@ constexpr int RecordingIncomplete = 3;
 int Record(const Options& options) {
     // The file first: a path that cannot be written is reported before any window opens.
     DemoWriter writer(options.Record, options.Force);
-    SdlPlatform platform(PictureFolder(), options.Display);
-    RecordingPlatform recording(platform, writer);
+    PlayerPlatform::Start settings = LoadSettings(options);
+    SdlPlatform platform(PictureFolder(), settings.Effective.Display);
+    // Below the recording: what the options screen does to the game is recorded as the keys the game read.
+    PlayerPlatform player(platform, std::move(settings), OptionsDrawer());
+    RecordingPlatform recording(player, writer);
     Game game(recording);
     recording.CheckWith([&game] { return RecordDigest(game); });
     try {
@@ -72,7 +95,10 @@ DemoReader OpenDemo(const std::filesystem::path& file) {
 // --playdemo: the recorded game in the window at the game's own pace.
 int ShowDemo(const Options& options) {
     DemoReader reader = OpenDemo(options.PlayDemo);
-    SdlPlatform platform(PictureFolder(), options.Display);
+    const PlayerPlatform::Start settings = LoadSettings(options);
+    SdlPlatform platform(PictureFolder(), settings.Effective.Display);
+    platform.SetSpeed(settings.Effective.Speed);
+    platform.SetBindings(settings.Effective.Controls);
     PlayDemo(reader, platform);
     PrintStats(options, platform);
     return 0;
@@ -93,8 +119,10 @@ int Play(const Options& options) {
     if (!options.Record.empty()) return Record(options);
     if (!options.PlayDemo.empty()) return ShowDemo(options);
     if (!options.TimeDemo.empty()) return TimeDemo(options);
-    SdlPlatform platform(PictureFolder(), options.Display);
-    Game game(platform);
+    PlayerPlatform::Start settings = LoadSettings(options);
+    SdlPlatform platform(PictureFolder(), settings.Effective.Display);
+    PlayerPlatform player(platform, std::move(settings), OptionsDrawer());
+    Game game(player);
     try {
         game.Load();
     } catch (const ProgramEnd&) {

@@ -3,6 +3,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,6 +40,18 @@ PresentPacing PacingNamed(std::string_view name) {
     return pacing;
 }
 
+// A game speed in percent, in the range the settings file takes.
+int SpeedNamed(std::string_view text) {
+    const SettingRow& row = *SettingNamed("speed");
+    int speed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), speed);
+    if (error != std::errc() || end != text.data() + text.size() || speed < row.Min || speed > row.Max) {
+        throw UsageError("--speed takes a whole number from " + std::to_string(row.Min) + " to " +
+                         std::to_string(row.Max) + ", not '" + std::string(text) + "'");
+    }
+    return speed;
+}
+
 struct OptionRow {
     std::string_view Name;
     std::string_view Value;  // the value's name in the usage text; empty for an option without a value
@@ -51,18 +64,22 @@ constexpr OptionRow Rows[] = {
     {"--version", "", "print the game's name and version and exit",
      [](Options& o, std::string_view) { o.Version = true; }},
     {"--fullscreen", "", "start full screen (the default)",
-     [](Options& o, std::string_view) { o.Display.FullScreen = true; }},
+     [](Options& o, std::string_view) { o.Chosen.FullScreen = true; }},
     {"--window", "", "start in a window of 800 x 600, scaled to fit the screen",
-     [](Options& o, std::string_view) { o.Display.FullScreen = false; }},
+     [](Options& o, std::string_view) { o.Chosen.FullScreen = false; }},
     {"--renderer", "NAME", "draw with this SDL render driver (opengl, opengles2, software, ...)",
-     [](Options& o, std::string_view v) { o.Display.Renderer = RendererNamed(v); }},
+     [](Options& o, std::string_view v) { o.Chosen.Renderer = RendererNamed(v); }},
     {"--scaling", "MODE", "sharp, smooth or nearest (the default suits the renderer and the screen)",
-     [](Options& o, std::string_view v) { o.Display.Scale = ScalingNamed(v); }},
+     [](Options& o, std::string_view v) { o.Chosen.Scale = ScalingNamed(v); }},
     {"--present", "WHEN", "auto (vsync where the display's refresh suits the game), vsync or free",
-     [](Options& o, std::string_view v) { o.Display.Pacing = PacingNamed(v); }},
-    {"--stats", "", "print the frames presented, their rate and their evenness when the game ends",
+     [](Options& o, std::string_view v) { o.Chosen.Pacing = PacingNamed(v); }},
+    {"--speed", "N", "play at N percent of the game's speed, from 50 to 100 (the default)",
+     [](Options& o, std::string_view v) { o.Chosen.Speed = SpeedNamed(v); }},
+    {"--stats", "", "print the frames presented, their rate and their evenness, and the pace, when the game ends",
      [](Options& o, std::string_view) { o.Stats = true; }},
-    {"--no-rumble", "", "never rumble the gamepad", [](Options& o, std::string_view) { o.Display.Rumble = false; }},
+    {"--no-rumble", "", "never rumble the gamepad", [](Options& o, std::string_view) { o.Chosen.Rumble = false; }},
+    {"--config", "FILE", "read the settings from FILE, and save them there, instead of the usual file",
+     [](Options& o, std::string_view v) { o.Config = std::filesystem::path(v); }},
     {"--record", "FILE", "record the game into FILE as it is played",
      [](Options& o, std::string_view v) { o.Record = os::PathFromUtf8(v); }},
     {"--force", "", "let --record replace an existing FILE", [](Options& o, std::string_view) { o.Force = true; }},
@@ -98,6 +115,15 @@ const OptionRow* RowNamed(std::string_view name) {
 }
 
 }  // namespace
+
+void SettingOverrides::ApplyTo(Settings& settings) const {
+    if (FullScreen) settings.Display.FullScreen = *FullScreen;
+    if (Renderer) settings.Display.Renderer = *Renderer;
+    if (Scale) settings.Display.Scale = *Scale;
+    if (Pacing) settings.Display.Pacing = *Pacing;
+    if (Rumble) settings.Display.Rumble = *Rumble;
+    if (Speed) settings.Speed = *Speed;
+}
 
 Options ParseCommandLine(std::span<const char* const> arguments) {
     Options options;

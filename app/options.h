@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl_platform.h"
+#include "platform/settings.h"
 
 namespace sjoslag {
 
@@ -20,11 +22,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Settings chosen on the command line: they hold for this run over the settings file's, and are never saved.
+struct SettingOverrides {
+    std::optional<bool> FullScreen;       // --window, --fullscreen
+    std::optional<std::string> Renderer;  // --renderer
+    std::optional<Scaling> Scale;         // --scaling
+    std::optional<PresentPacing> Pacing;  // --present
+    std::optional<bool> Rumble;           // --no-rumble
+    std::optional<int> Speed;             // --speed
+
+    void ApplyTo(Settings& settings) const;
+};
+
 struct Options {
     bool Help = false;     // --help: print the usage and stop
     bool Version = false;  // --version: print the name and version and stop
 
-    SdlSettings Display;  // --window, --fullscreen, --renderer, --scaling, --present, --no-rumble
+    SettingOverrides Chosen;       // --window, --fullscreen, --renderer, --scaling, --present, --no-rumble, --speed
+    std::filesystem::path Config;  // --config FILE: the settings file, instead of the usual one
 
     std::filesystem::path Record;    // --record FILE: play, and write the game down as it goes
     bool Force = false;              // --force: --record may replace an existing file

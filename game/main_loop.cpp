@@ -18,6 +18,7 @@ void Game::Deactivate() {
 
 void Game::Frame() {
     Platform& os = platform_;
+    os.GamePaused(Paused);
 
     // Escape ends the program, paused or not.
     if (os.KeyHeld(vk::Escape)) Unload();

@@ -24,6 +24,7 @@ public:
     }
     std::filesystem::path ProgramFolder() const override { return wrapped_.ProgramFolder(); }
     void PlaneHit(bool crashed) override { wrapped_.PlaneHit(crashed); }
+    void GamePaused(bool paused) override { wrapped_.GamePaused(paused); }
     float Rnd() override { return wrapped_.Rnd(); }
     void Randomize() override { wrapped_.Randomize(); }
     uint64_t RandomState() const override { return wrapped_.RandomState(); }

@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/folders.h"
+
 namespace sjoslag {
 
 namespace {
@@ -99,7 +101,7 @@ void AddPlayersMappings(const std::filesystem::path& file) {
     }
 }
 
-bool Pressed(SDL_GameController* pad, const PadControl& control) {
+bool ControlPressed(SDL_GameController* pad, const PadControl& control) {
     switch (control.Type) {
         case PadControl::Button:
             return SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(control.Index)) != 0;
@@ -118,15 +120,8 @@ SDL_JoystickID InstanceOf(SDL_GameController* pad) {
 }  // namespace
 
 std::filesystem::path PadMappingFile(const char* xdgConfigHome, const char* home) {
-    std::filesystem::path folder;
-    if (xdgConfigHome && xdgConfigHome[0] == '/') {
-        folder = xdgConfigHome;
-    } else if (home && home[0] != '\0') {
-        folder = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    return folder / "sjoslag" / "gamecontrollerdb.txt";
+    const std::filesystem::path folder = ConfigFolder(xdgConfigHome, home);
+    return folder.empty() ? folder : folder / "gamecontrollerdb.txt";
 }
 
 Gamepads::Gamepads(const std::filesystem::path& mappingFile) {
@@ -154,36 +149,66 @@ Gamepads::~Gamepads() {
     }
 }
 
-void Gamepads::HandleEvent(const SDL_Event& event) {
+std::optional<PadControl> Gamepads::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        return pad::Button(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+    }
+    if (event.type == SDL_CONTROLLERAXISMOTION) {
+        const int value = event.caxis.value;
+        int& side = pushed_[{event.caxis.which, event.caxis.axis}];
+        const int now = value > PadPressTravel ? 1 : value < -PadPressTravel ? -1 : 0;
+        if (now == 0) {
+            if (value >= -PadDeadZone && value <= PadDeadZone) side = 0;
+            return std::nullopt;
+        }
+        if (now == side) return std::nullopt;
+        side = now;
+        return PadControl{now > 0 ? PadControl::AxisPositive : PadControl::AxisNegative, event.caxis.axis};
+    }
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         // Arrival names the pad by its device index, departure by its instance.
         SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which);
         if (!pad) {
             const char* name = SDL_GameControllerNameForIndex(event.cdevice.which);
             Report(std::string("cannot use the gamepad ") + (name ? name : "just plugged in") + SdlSays());
-            return;
+            return std::nullopt;
         }
         if (std::find(pads_.begin(), pads_.end(), pad) != pads_.end()) {
             SDL_GameControllerClose(pad);  // announced twice: SDL counted a second opening of the same pad
-            return;
+            return std::nullopt;
         }
         pads_.push_back(pad);
     } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
         const auto gone = std::find_if(pads_.begin(), pads_.end(),
                                        [&](SDL_GameController* pad) { return InstanceOf(pad) == event.cdevice.which; });
-        if (gone == pads_.end()) return;
+        if (gone == pads_.end()) return std::nullopt;
+        const SDL_JoystickID instance = InstanceOf(*gone);
+        std::erase_if(pushed_, [&](const auto& entry) { return entry.first.first == instance; });
         SDL_GameControllerClose(*gone);
         pads_.erase(gone);
     }
+    return std::nullopt;
 }
 
-void Gamepads::Update() {
+void Gamepads::Update(const Bindings& bindings) {
     held_.reset();
+    pressed_.clear();
     for (SDL_GameController* pad : pads_) {
-        for (const PadBinding& binding : PadMapping) {
-            if (Pressed(pad, binding.Control)) held_.set(static_cast<size_t>(binding.VirtualKey));
+        for (const ActionRow& row : Actions) {
+            if (row.VirtualKey == 0) continue;
+            for (const PadControl& control : bindings.PadOf(row.Id)) {
+                if (ControlPressed(pad, control)) held_.set(static_cast<size_t>(row.VirtualKey));
+            }
+        }
+        for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+            const PadControl control = pad::Button(static_cast<SDL_GameControllerButton>(button));
+            if (ControlPressed(pad, control)) pressed_.push_back(control);
         }
     }
+}
+
+bool Gamepads::Pressed(const PadControl& control) const {
+    return std::find(pressed_.begin(), pressed_.end(), control) != pressed_.end();
 }
 
 bool Gamepads::Held(int virtualKey) const {

@@ -8,8 +8,12 @@
 #include <bitset>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/bindings.h"
 #include "platform/platform.h"
 
 union SDL_Event;
@@ -19,38 +23,9 @@ namespace sjoslag {
 // A stick or a trigger holds its key only beyond a quarter of its travel, so a stick that rests a little off
 // centre holds nothing.
 inline constexpr int PadDeadZone = 8192;
-
-// A control of a pad, as SDL's game-controller mapping names it: a button, or an axis pushed past the dead zone
-// to one side (on the sticks left and up are negative; a trigger runs from 0 at rest to 32767).
-struct PadControl {
-    enum Kind { Button, AxisNegative, AxisPositive };
-    Kind Type;
-    int Index;  // an SDL_GameControllerButton, or an SDL_GameControllerAxis
-};
-
-// One row of the mapping: while the control is pressed, the key counts as held.
-struct PadBinding {
-    PadControl Control;
-    int VirtualKey;
-};
-
-// The mapping, the same for every pad SDL knows (A is the bottom button of the four, B the right one).
-inline constexpr PadBinding PadMapping[] = {
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT}, vk::Left},
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, vk::Right},
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_DPAD_UP}, vk::Up},
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_DPAD_DOWN}, vk::Down},
-    {{PadControl::AxisNegative, SDL_CONTROLLER_AXIS_LEFTX}, vk::Left},
-    {{PadControl::AxisPositive, SDL_CONTROLLER_AXIS_LEFTX}, vk::Right},
-    {{PadControl::AxisNegative, SDL_CONTROLLER_AXIS_LEFTY}, vk::Up},
-    {{PadControl::AxisPositive, SDL_CONTROLLER_AXIS_LEFTY}, vk::Down},
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_A}, vk::Ctrl},   // the bomb
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_A}, vk::Space},  // and a new game once the game is over
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_B}, vk::Shift},  // the laser
-    {{PadControl::AxisPositive, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}, vk::Shift},
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_START}, vk::P},
-    {{PadControl::Button, SDL_CONTROLLER_BUTTON_BACK}, vk::Escape},
-};
+// Pushed past half its travel, a stick or a trigger counts as pressed once, as a button does, for the options
+// screen; it is pressed again only after it came back inside the dead zone.
+inline constexpr int PadPressTravel = 16384;
 
 // A pulse of a pad's two motors: strengths of the heavy low-frequency one and the light high-frequency one.
 struct RumblePulse {
@@ -78,11 +53,16 @@ public:
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
 
-    // Opens a pad that arrived or closes one that left; any other event is not for the pads.
-    void HandleEvent(const SDL_Event& event);
+    // Opens a pad that arrived or closes one that left, and tells of a button or an axis that was pressed (a
+    // button going down, an axis pushed past PadPressTravel); any other event is not for the pads.
+    std::optional<PadControl> HandleEvent(const SDL_Event& event);
 
-    // Reads which keys the open pads hold; called after each event pump. A pad pulled out holds nothing.
-    void Update();
+    // Reads which keys the open pads hold by the player's bindings; called after each event pump. A pad pulled out
+    // holds nothing.
+    void Update(const Bindings& bindings);
+
+    // Whether a button is held on any pad at the last Update.
+    bool Pressed(const PadControl& control) const;
 
     // Whether any pad held the key at the last Update.
     bool Held(int virtualKey) const;
@@ -97,6 +77,8 @@ private:
     bool started_ = false;
     std::vector<SDL_GameController*> pads_;
     std::bitset<256> held_;  // by virtual-key code
+    std::vector<PadControl> pressed_;  // every control pressed at the last Update
+    std::map<std::pair<SDL_JoystickID, int>, int> pushed_;  // (pad, axis) -> the side it was last pressed to
 };
 
 }  // namespace sjoslag

@@ -71,6 +71,10 @@ public:
     // sea (true), so that a gamepad can rumble.
     virtual void PlaneHit(bool crashed) = 0;
 
+    // Told by the main loop at the start of each frame whether the game is paused (by P, a lost keyboard, the
+    // console or the options screen), so that the window can say so. The game reads nothing back.
+    virtual void GamePaused(bool paused) = 0;
+
     // Uniform draws in [0, 1) from the platform's generator (the main loop and the rules): the same sequence on
     // every run until Randomize reseeds it from the time of day (a new game).
     virtual float Rnd() = 0;

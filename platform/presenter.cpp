@@ -220,6 +220,23 @@ void Presenter::Moved(PresentLadder::Move move, bool vsyncBefore) {
     }
 }
 
+void Presenter::Choose(std::optional<Scaling> chosen) {
+    if (chosen == chosen_) return;
+    chosen_ = chosen;
+    natural_.reset();  // the next frame works out the ways anew, and the ladder with them
+    toldSlow_ = false;
+}
+
+void Presenter::SetRate(double updatesPerSecond) {
+    if (updatesPerSecond == pacing_.Rate()) return;
+    pacing_.SetRate(updatesPerSecond);
+    // A refresh that was the clock at the old rate may be none at the new one, or another multiple of it; and a rate
+    // measured across the change would be neither the old one nor the new one.
+    ApplyVsync();
+    pacing_.Restart();
+    toldSlow_ = false;
+}
+
 void Presenter::TexturesLost() {
     scaledFactor_ = 0;
     path_.reset();

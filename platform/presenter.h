@@ -139,6 +139,13 @@ public:
     // The renderer's textures were lost and made anew (a reset graphics device): the next frame chooses again.
     void TexturesLost();
 
+    // The player chose another way, or none (the options screen): the next frame takes it, and the ladder starts
+    // afresh from it.
+    void Choose(std::optional<Scaling> chosen);
+    // The game's rate changed, 60 × its speed / 100 updates a second (the options screen): the pacing keeps it from
+    // the next update on, and presents are measured against it afresh.
+    void SetRate(double updatesPerSecond);
+
     // The way frames are presented now; none before the first frame, and after TexturesLost.
     std::optional<Scaling> Path() const { return path_; }
 
@@ -162,7 +169,7 @@ private:
     void SayOnce(const std::string& line);
 
     FrameRenderer& renderer_;
-    const std::optional<Scaling> chosen_;  // the player's way; none: the renderer's costs decide
+    std::optional<Scaling> chosen_;        // the player's way; none: the renderer's costs decide
     const int width_, height_;             // the game's frame
     const Say say_;
     const RendererDescription description_;

@@ -34,6 +34,7 @@ public:
     int Reseeds = 0;                // calls of Randomize
     std::vector<int> Sleeps;        // each Sleep's milliseconds
     std::vector<bool> PlaneHits;    // each PlaneHit: false a life lost, true the crash
+    bool SaidPaused = false;        // what the game last said of its pause
 
     // Types a Windows-1252 text, one character at a time, for the next yield.
     void Type(const std::string& text);
@@ -48,6 +49,7 @@ public:
     void Present(const uint16_t* pixels, int pitchBytes, int width, int height) override;
     std::filesystem::path ProgramFolder() const override { return folder_; }
     void PlaneHit(bool crashed) override { PlaneHits.push_back(crashed); }
+    void GamePaused(bool paused) override { SaidPaused = paused; }
     float Rnd() override;
     void Randomize() override;
     uint64_t RandomState() const override { return random_.State(); }

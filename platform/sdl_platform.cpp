@@ -13,8 +13,8 @@
 
 #include "platform/codepage.h"
 #include "platform/gamepads.h"
-#include "platform/keys.h"
 #include "platform/quiet_start.h"
+#include "platform/raw_input.h"
 #include "platform/sdl_host.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window_surface.h"
@@ -182,7 +182,9 @@ int SdlPlatform::ClientWidth() const { return width_ > 0 ? width_ : 800; }
 int SdlPlatform::ClientHeight() const { return height_ > 0 ? height_ : 600; }
 
 bool SdlPlatform::KeyHeld(int virtualKey) {
-    return VirtualKeyHeld(virtualKey, keyState_, keyStateLength_, SDL_GetScancodeFromKey) || pads_->Held(virtualKey);
+    return KeyboardHolds(bindings_, virtualKey, keyState_, keyStateLength_,
+                         [](int keycode) -> int { return SDL_GetScancodeFromKey(keycode); }) ||
+           pads_->Held(virtualKey);
 }
 
 void SdlPlatform::DoEvents(WindowEvents& events) {
@@ -224,10 +226,14 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keycode key = event.key.keysym.sym;
+                const KeyWentDown down{event.key.keysym.scancode, key, (event.key.keysym.mod & KMOD_ALT) != 0,
+                                       event.key.repeat != 0};
                 const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-                if (enter && (event.key.keysym.mod & KMOD_ALT) != 0) {
-                    // Alt+Enter belongs to the platform: the game never sees this Enter.
-                    if (event.key.repeat == 0) ToggleFullScreen();
+                if (rawInput_ && rawInput_->KeyDown(down)) {
+                    // Taken before the game, by the options screen say.
+                } else if (bindings_.Triggers(Action::FullScreen, down.Scancode, down.Keycode, down.Alt)) {
+                    // The full-screen switch (Alt+Enter) belongs to the platform: the game never sees this Enter.
+                    if (!down.Repeat && window_) ToggleFullScreen();
                 } else if (enter) {
                     events.KeyPress(13);
                 } else if (key == SDLK_BACKSPACE) {
@@ -241,7 +247,14 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
                 for (const int16_t code : TypedCodes(event.text.text)) events.KeyPress(code);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-            case SDL_CONTROLLERDEVICEREMOVED: pads_->HandleEvent(event); break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERAXISMOTION:
+                if (const std::optional<PadControl> pressed = pads_->HandleEvent(event)) {
+                    if (window_ && bindings_.Triggers(Action::FullScreen, *pressed)) ToggleFullScreen();
+                    if (rawInput_) rawInput_->PadDown(*pressed);
+                }
+                break;
             case SDL_RENDER_DEVICE_RESET:
                 // The graphics device was lost and every texture with it.
                 if (sdlRenderer_) {
@@ -252,7 +265,7 @@ void SdlPlatform::DoEvents(WindowEvents& events) {
             default: break;
         }
     }
-    pads_->Update();  // with the pads that came and went in this pump
+    pads_->Update(bindings_);  // with the pads that came and went in this pump
     if (SDL_GetTicks64() <= followUntil_) FollowFullScreen();
     if (fitPending_) FitToFrame();
 }
@@ -273,8 +286,16 @@ void SdlPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, int
 }
 
 std::string SdlPlatform::PresentedSummary() const {
-    if (!presenter_) return "presented 0 frames in 0.00 s (0.0 a second) by no renderer, nothing yet\n";
-    return presenter_->Summary();
+    std::string summary = presenter_ ? presenter_->Summary()
+                                     : "presented 0 frames in 0.00 s (0.0 a second) by no renderer, nothing yet\n";
+    if (!summary.empty() && summary.back() == '\n') summary.pop_back();
+    // The pace the game was set to, and the game speed it stands for.
+    const double rate = settings_.UpdatesPerSecond;
+    char pace[80];
+    std::snprintf(pace, sizeof pace, "; paced at %g a second (game speed %.0f %%)\n", rate,
+                  rate * 100 / FramePacer::FramesPerSecond);
+    summary += pace;
+    return summary;
 }
 
 std::filesystem::path SdlPlatform::ProgramFolder() const { return programFolder_; }
@@ -326,6 +347,29 @@ void SdlPlatform::FitToFrame() {
     frame_ = frame;
     PlaceWindow(frame);
 }
+
+void SdlPlatform::GamePaused(bool paused) {
+    if (paused == pausedTitle_ || !window_) return;
+    pausedTitle_ = paused;
+    SDL_SetWindowTitle(window_.get(), paused ? "Sjøslag — paused" : "Sjøslag");
+}
+
+void SdlPlatform::SetSpeed(int percent) {
+    settings_.UpdatesPerSecond = static_cast<double>(FramePacer::FramesPerSecond) * std::clamp(percent, 50, 100) / 100;
+    if (presenter_) presenter_->SetRate(settings_.UpdatesPerSecond);
+}
+
+void SdlPlatform::SetFullScreen(bool fullScreen) {
+    settings_.FullScreen = fullScreen;
+    if (window_ && fullScreen != fullScreen_) ToggleFullScreen();
+}
+
+void SdlPlatform::SetScaling(std::optional<Scaling> scaling) {
+    settings_.Scale = scaling;
+    if (presenter_) presenter_->Choose(scaling);
+}
+
+bool SdlPlatform::PadButtonHeld(const PadControl& button) const { return pads_->Pressed(button); }
 
 void SdlPlatform::ToggleFullScreen() {
     SDL_Window* window = window_.get();

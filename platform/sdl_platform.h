@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bindings.h"
 #include "platform/close_signals.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
@@ -19,6 +20,7 @@
 namespace sjoslag {
 
 class Gamepads;
+class RawInput;
 class SdlRenderer;
 
 // What the player chose on the command line.
@@ -82,13 +84,29 @@ public:
     float Rnd() override { return random_.Next(); }
     void Randomize() override { random_.SeedFromTimeOfDay(); }
     uint64_t RandomState() const override { return random_.State(); }
+    // The window's title says "paused" while the game is.
+    void GamePaused(bool paused) override;
+
+    // ---- The player's settings, changed at once ----
+    // Which keys and pad controls hold the game's keys and switch to full screen.
+    void SetBindings(const Bindings& bindings) { bindings_ = bindings; }
+    const Bindings& CurrentBindings() const { return bindings_; }
+    // Game speed in percent (50 to 100): updates are paced at 60 × speed / 100 a second (UpdatesPerSecond).
+    void SetSpeed(int percent);
+    void SetFullScreen(bool fullScreen);
+    void SetScaling(std::optional<Scaling> scaling);
+    void SetRumble(bool rumble) { settings_.Rumble = rumble; }
+    // Who hears of keys and pad controls going down before the game does; nobody when null.
+    void SetRawInput(RawInput* listener) { rawInput_ = listener; }
+    // Whether a pad's button is held, at the last event pump.
+    bool PadButtonHeld(const PadControl& button) const;
 
     // Whether the window covers the screen (true) or is a window on the desktop, as the window is: Alt+Enter
     // switches, and so may the window manager on its own (xfwm4's Alt+F11, say).
     bool FullScreen() const { return fullScreen_; }
 
     // One line for --stats: the frames presented, the seconds the game ran, their rate, how they were presented
-    // and paced, and the updates late, the frames shown twice and never shown.
+    // and paced, the updates late, the frames shown twice and never shown, and the pace the game speed sets.
     std::string PresentedSummary() const;
 
 private:
@@ -124,6 +142,9 @@ private:
     const uint8_t* keyState_ = nullptr;  // SDL's key state by scancode, updated when events are pumped
     int keyStateLength_ = 0;
     std::unique_ptr<Gamepads> pads_;  // the second source of keys, read when events are pumped
+    Bindings bindings_;               // the player's keys and pad controls
+    RawInput* rawInput_ = nullptr;    // hears of keys and pad controls going down
+    bool pausedTitle_ = false;        // the title says the game is paused
 
     Random random_;
 };

@@ -419,9 +419,10 @@ TEST_F(PadTest, AHitRumblesShortlyAndTheCrashLongerInItsPlaceOnEveryPadWithMotor
 
 TEST_F(PadTest, NoRumbleKeepsEveryPadStill) {
     const std::array<const char*, 1> arguments{"--no-rumble"};
-    const Options options = ParseCommandLine(arguments);
+    Settings settings;
+    ParseCommandLine(arguments).Chosen.ApplyTo(settings);
     platform_.reset();
-    platform_ = Start(options.Display);
+    platform_ = Start(settings.Display);
     VirtualPad pad;
     Pump();
     platform_->PlaneHit(false);

@@ -39,48 +39,53 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"Nothing",
                  {},
                  [](const Options& o) {
-                     return !o.Help && !o.Version && o.Display.FullScreen && o.Display.Renderer.empty() &&
-                            !o.Display.Scale && o.Display.Pacing == PresentPacing::Auto && o.Display.Rumble &&
+                     // Nothing chosen: the settings file decides.
+                     return !o.Help && !o.Version && !o.Chosen.FullScreen && !o.Chosen.Renderer && !o.Chosen.Scale &&
+                            !o.Chosen.Pacing && !o.Chosen.Rumble && !o.Chosen.Speed && o.Config.empty() &&
                             o.Record.empty() && o.PlayDemo.empty() && o.TimeDemo.empty() && !o.Force && !o.Stats;
                  }},
         Accepted{"Help", {"--help"}, [](const Options& o) { return o.Help; }},
         Accepted{"HelpShort", {"-h"}, [](const Options& o) { return o.Help; }},
         Accepted{"Version", {"--version"}, [](const Options& o) { return o.Version; }},
-        Accepted{"Window", {"--window"}, [](const Options& o) { return !o.Display.FullScreen; }},
+        Accepted{"Window", {"--window"}, [](const Options& o) { return o.Chosen.FullScreen == false; }},
         Accepted{"LastOfWindowAndFullScreenWins",
                  {"--window", "--fullscreen"},
-                 [](const Options& o) { return o.Display.FullScreen; }},
+                 [](const Options& o) { return o.Chosen.FullScreen == true; }},
         Accepted{"RendererAsNextArgument",
                  {"--renderer", "software"},
-                 [](const Options& o) { return o.Display.Renderer == "software"; }},
+                 [](const Options& o) { return o.Chosen.Renderer == "software"; }},
         Accepted{"RendererAfterEquals",
                  {"--renderer=opengl"},
-                 [](const Options& o) { return o.Display.Renderer == "opengl"; }},
+                 [](const Options& o) { return o.Chosen.Renderer == "opengl"; }},
         Accepted{
-            "ScalingSharp", {"--scaling", "sharp"}, [](const Options& o) { return o.Display.Scale == Scaling::Sharp; }},
+            "ScalingSharp", {"--scaling", "sharp"}, [](const Options& o) { return o.Chosen.Scale == Scaling::Sharp; }},
         Accepted{
-            "ScalingSmooth", {"--scaling=smooth"}, [](const Options& o) { return o.Display.Scale == Scaling::Smooth; }},
+            "ScalingSmooth", {"--scaling=smooth"}, [](const Options& o) { return o.Chosen.Scale == Scaling::Smooth; }},
         Accepted{"ScalingNearest",
                  {"--scaling", "nearest"},
-                 [](const Options& o) { return o.Display.Scale == Scaling::Nearest; }},
+                 [](const Options& o) { return o.Chosen.Scale == Scaling::Nearest; }},
         Accepted{"PresentVsync",
                  {"--present", "vsync"},
-                 [](const Options& o) { return o.Display.Pacing == PresentPacing::Vsync; }},
-        Accepted{"PresentFree",
-                 {"--present=free"},
-                 [](const Options& o) { return o.Display.Pacing == PresentPacing::Free; }},
+                 [](const Options& o) { return o.Chosen.Pacing == PresentPacing::Vsync; }},
+        Accepted{
+            "PresentFree", {"--present=free"}, [](const Options& o) { return o.Chosen.Pacing == PresentPacing::Free; }},
         Accepted{"PresentAuto",
                  {"--present=vsync", "--present", "auto"},
-                 [](const Options& o) { return o.Display.Pacing == PresentPacing::Auto; }},
-        Accepted{"NoRumble", {"--no-rumble"}, [](const Options& o) { return !o.Display.Rumble; }},
+                 [](const Options& o) { return o.Chosen.Pacing == PresentPacing::Auto; }},
+        Accepted{"NoRumble", {"--no-rumble"}, [](const Options& o) { return o.Chosen.Rumble == false; }},
         Accepted{"Stats", {"--stats"}, [](const Options& o) { return o.Stats; }},
         Accepted{"RecordWithForce",
                  {"--record", "game.demo", "--force"},
                  [](const Options& o) { return o.Record == "game.demo" && o.Force; }},
         Accepted{"AFileNamedLikeAnOption",
                  {"--playdemo", "--window"},
-                 [](const Options& o) { return o.PlayDemo == "--window" && o.Display.FullScreen; }},
-        Accepted{"TimeDemo", {"--timedemo=a b.demo"}, [](const Options& o) { return o.TimeDemo == "a b.demo"; }}),
+                 [](const Options& o) { return o.PlayDemo == "--window" && !o.Chosen.FullScreen; }},
+        Accepted{"TimeDemo", {"--timedemo=a b.demo"}, [](const Options& o) { return o.TimeDemo == "a b.demo"; }},
+        Accepted{"SpeedSlowest", {"--speed", "50"}, [](const Options& o) { return o.Chosen.Speed == 50; }},
+        Accepted{"SpeedFull", {"--speed=100"}, [](const Options& o) { return o.Chosen.Speed == 100; }},
+        Accepted{"Config",
+                 {"--config", "my settings.toml"},
+                 [](const Options& o) { return o.Config == "my settings.toml"; }}),
     [](const ::testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
 
 struct Refused {
@@ -117,15 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"TwoDemoModes",
                 {"--record", "a", "--timedemo", "b"},
                 "--record, --playdemo and --timedemo go one at a time"},
-        Refused{"ForceAlone", {"--force"}, "--force goes with --record"}),
+        Refused{"ForceAlone", {"--force"}, "--force goes with --record"},
+        Refused{"SpeedTooSlow", {"--speed", "49"}, "--speed takes a whole number from 50 to 100, not '49'"},
+        Refused{"SpeedTooFast", {"--speed=101"}, "--speed takes a whole number from 50 to 100, not '101'"},
+        Refused{"SpeedNotANumber", {"--speed", "75%"}, "--speed takes a whole number from 50 to 100, not '75%'"},
+        Refused{"ConfigWithoutFile", {"--config"}, "--config needs a FILE"}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, TheUsageNamesEveryOption) {
     const std::string usage = UsageText();
     EXPECT_EQ(usage.rfind("Usage: sjoslag", 0), 0u);
-    for (const char* option :
-         {"-h, --help", "--version", "--window", "--fullscreen", "--renderer NAME", "--scaling MODE", "--present WHEN",
-          "--stats", "--no-rumble", "--record FILE", "--force", "--playdemo FILE", "--timedemo FILE"}) {
+    for (const char* option : {"-h, --help", "--version", "--window", "--fullscreen", "--renderer NAME",
+                               "--scaling MODE", "--present WHEN", "--stats", "--no-rumble", "--record FILE", "--force",
+                               "--playdemo FILE", "--timedemo FILE", "--speed N", "--config FILE"}) {
         EXPECT_NE(usage.find(std::string("  ") + option + "  "), std::string::npos) << option;
     }
 }

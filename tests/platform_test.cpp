@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/keys.h"
+#include "platform/bindings.h"
 #include "platform/pacer.h"
 #include "platform/quiet_start.h"
 #include "platform/sdl_platform.h"
@@ -146,13 +146,13 @@ TEST(FramePacerTest, AFrameLateByLessThanAFrameKeepsTheSchedule) {
 // ---------------------------------------------------------------------------------------------------------------
 // Key translation
 
-SDL_Scancode UsLayout(SDL_Keycode key) {
+int UsLayout(int key) {
     if (key >= 'a' && key <= 'z') return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key - 'a'));
     return SDL_SCANCODE_UNKNOWN;
 }
 
 // Dvorak types p, r and j with the keys that carry R, O and C on a US keyboard.
-SDL_Scancode DvorakLayout(SDL_Keycode key) {
+int DvorakLayout(int key) {
     switch (key) {
         case 'p': return SDL_SCANCODE_R;
         case 'r': return SDL_SCANCODE_O;
@@ -164,7 +164,7 @@ SDL_Scancode DvorakLayout(SDL_Keycode key) {
 }
 
 // A Cyrillic layout types no Latin letter at all.
-SDL_Scancode CyrillicLayout(SDL_Keycode) { return SDL_SCANCODE_UNKNOWN; }
+int CyrillicLayout(int) { return SDL_SCANCODE_UNKNOWN; }
 
 TEST(KeysTest, VirtualKeysAnswerToTheirKeys) {
     struct Case {
@@ -207,7 +207,8 @@ TEST(KeysTest, VirtualKeysAnswerToTheirKeys) {
         SCOPED_TRACE("virtual key " + std::to_string(c.virtualKey) + ", scancode " + std::to_string(c.down));
         std::vector<uint8_t> state(SDL_NUM_SCANCODES, 0);
         if (c.down != SDL_SCANCODE_UNKNOWN) state[c.down] = 1;
-        EXPECT_EQ(VirtualKeyHeld(c.virtualKey, state.data(), static_cast<int>(state.size()), c.layout), c.held);
+        EXPECT_EQ(KeyboardHolds(Bindings(), c.virtualKey, state.data(), static_cast<int>(state.size()), c.layout),
+                  c.held);
     }
 }
 
@@ -216,11 +217,11 @@ TEST(KeysTest, CodesWithoutAKeyAnswerNothingAndShortStatesAreSafe) {
     everyKey[SDL_SCANCODE_UNKNOWN] = 1;
     for (const int code : {0, 8, 13, 48, 64, 91, 96, 97, 255, 1000, -1}) {
         SCOPED_TRACE(code);
-        EXPECT_FALSE(VirtualKeyHeld(code, everyKey.data(), SDL_NUM_SCANCODES, UsLayout));
+        EXPECT_FALSE(KeyboardHolds(Bindings(), code, everyKey.data(), SDL_NUM_SCANCODES, UsLayout));
     }
     // A state array too short for the key's scancode reads as not held rather than past its end.
     const uint8_t shortState[SDL_SCANCODE_A] = {1, 1, 1, 1};
-    EXPECT_FALSE(VirtualKeyHeld(vk::Down, shortState, SDL_SCANCODE_A, UsLayout));
+    EXPECT_FALSE(KeyboardHolds(Bindings(), vk::Down, shortState, SDL_SCANCODE_A, UsLayout));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -520,7 +520,7 @@ TEST(PresentingTest, OnlyARendererThisSdlHasIsTaken) {
     EXPECT_NE(std::find(names.begin(), names.end(), "software"), names.end()) << "SDL always has its own renderer";
 
     const char* software[] = {"--renderer", "software"};
-    EXPECT_EQ(ParseCommandLine(software).Display.Renderer, "software");
+    EXPECT_EQ(ParseCommandLine(software).Chosen.Renderer, "software");
 
     const char* unknown[] = {"--renderer=direct3d13"};
     try {

@@ -12,7 +12,8 @@ play=(
     g++ cmake make pkg-config                       # the build
     libsdl2-dev libsdl2-ttf-dev libgif-dev          # window, text, pictures
     libx11-dev                                      # the window's title and errors on X11
-    libpng-dev                                      # the icon, and the README's screenshots
+    libpng-dev                                      # the icon, screenshots, and the README's screenshots
+    libtomlplusplus-dev                             # the settings file
     libfontconfig-dev fonts-liberation2             # finding the game's font
 )
 package=(
