@@ -24,7 +24,9 @@ constexpr int32_t HeadingText = 0xC0C0C0;
 constexpr int32_t NoteText = 0x90FF90;      // green
 constexpr int32_t HintText = 0xC8C8C8;
 
-constexpr int PanelLeft = 40, PanelTop = 36, PanelRight = 760, PanelBottom = 564;
+constexpr int PanelLeft = 40, PanelRight = 760;
+constexpr int TitleSpace = 76;   // from the panel's top to the first row
+constexpr int FooterSpace = 96;  // from the last row to the panel's bottom: the note and the hint
 
 // The frame's pixels as rows to draw into, every drawing clipped to the frame and to a box.
 class Canvas {
@@ -102,19 +104,24 @@ void OptionsDrawer::operator()(const OptionsView& view, uint16_t* pixels, int pi
         return fonts.Render(font, Cp1252(words)).Width;
     };
 
-    canvas.Dim();
-    canvas.Fill(PanelLeft, PanelTop, PanelRight, PanelBottom, EdgeColour);
-    canvas.Fill(PanelLeft + 2, PanelTop + 2, PanelRight - 2, PanelBottom - 2, PanelColour);
-
-    text(title, view.Title, (width - measure(title, view.Title)) / 2, PanelTop + 14, PanelRight, TextColour);
-
     const bool table = !view.Columns.empty();
     const int rowHeight = table ? 28 : 36;
+    // The panel as tall as its rows, in the middle of the frame; the paused game shows around it.
+    const int rows = static_cast<int>(view.Rows.size()) + (table ? 1 : 0);
+    const int panelHeight = std::min(height - 8, TitleSpace + rows * rowHeight + FooterSpace);
+    const int panelTop = (height - panelHeight) / 2, panelBottom = panelTop + panelHeight;
+
+    canvas.Dim();
+    canvas.Fill(PanelLeft, panelTop, PanelRight, panelBottom, EdgeColour);
+    canvas.Fill(PanelLeft + 2, panelTop + 2, PanelRight - 2, panelBottom - 2, PanelColour);
+
+    text(title, view.Title, (width - measure(title, view.Title)) / 2, panelTop + 14, PanelRight, TextColour);
+
     const int labelX = table ? PanelLeft + 20 : PanelLeft + 120;
     // Four cells on the controls page, one value elsewhere.
     const int firstCell = table ? PanelLeft + 170 : PanelLeft + 400;
     const int cellWidth = table ? 136 : 260;
-    int y = PanelTop + 76;
+    int y = panelTop + TitleSpace;
     if (table) {
         for (size_t c = 0; c < view.Columns.size(); ++c) {
             text(row, view.Columns[c], firstCell + static_cast<int>(c) * cellWidth, y, PanelRight, HeadingText);
@@ -125,7 +132,8 @@ void OptionsDrawer::operator()(const OptionsView& view, uint16_t* pixels, int pi
         const OptionsView::Row& line = view.Rows[r];
         const bool chosen = static_cast<int>(r) == view.Chosen;
         if (chosen && view.ChosenCell < 0) canvas.Fill(PanelLeft + 8, y - 4, PanelRight - 8, y + rowHeight - 6, ChosenBar);
-        text(row, line.Label, labelX, y, table ? firstCell - 8 : PanelRight, chosen ? ChosenText : TextColour);
+        const int labelEnd = line.Cells.empty() ? PanelRight - 16 : firstCell - 8;
+        text(row, line.Label, labelX, y, labelEnd, chosen ? ChosenText : TextColour);
         for (size_t c = 0; c < line.Cells.size(); ++c) {
             const int x = firstCell + static_cast<int>(c) * cellWidth;
             const bool cell = chosen && view.ChosenCell == static_cast<int>(c);
@@ -138,8 +146,8 @@ void OptionsDrawer::operator()(const OptionsView& view, uint16_t* pixels, int pi
         y += rowHeight;
     }
 
-    if (!view.Note.empty()) text(hint, view.Note, PanelLeft + 20, PanelBottom - 62, PanelRight - 16, NoteText);
-    text(hint, view.Hint, PanelLeft + 20, PanelBottom - 34, PanelRight - 16, HintText);
+    if (!view.Note.empty()) text(hint, view.Note, PanelLeft + 20, panelBottom - 62, PanelRight - 16, NoteText);
+    text(hint, view.Hint, PanelLeft + 20, panelBottom - 34, PanelRight - 16, HintText);
 }
 
 }  // namespace sjoslag
