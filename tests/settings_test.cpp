@@ -2,14 +2,15 @@
 // Tests of the settings file: the table and its defaults, a round trip, every kind of bad file (one line each,
 // the defaults for what is bad, the file untouched), atomic replacement cut short by a kill or a full disk, and
 // the manual page naming every setting.
+#include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -210,6 +211,38 @@ const BadFile BadFiles[] = {
      [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
 };
 
+// What reading the file gives a user without rights to it, for a test run by root: read in a child process that
+// has become the user nobody, and told back through a pipe (the problems, then whether it may be replaced).
+SettingsRead ReadAsNobody(const std::filesystem::path& file) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        const SettingsRead read = ReadSettings(file);
+        std::string told;
+        for (const std::string& line : read.Problems) told += line + "\n";
+        told += read.Replaceable ? "replaceable" : "kept";
+        if (write(pipeEnds[1], told.data(), told.size()) != static_cast<ssize_t>(told.size())) _exit(1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    SettingsRead read;
+    read.Found = true;
+    size_t start = 0;
+    for (size_t end; (end = told.find('\n', start)) != std::string::npos; start = end + 1) {
+        read.Problems.push_back(told.substr(start, end - start));
+    }
+    read.Replaceable = told.substr(start) == "replaceable";
+    return read;
+}
+
 class BadSettingsFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSettingsFile, GivesOneLineTheDefaultsForWhatIsBadAndLeavesTheFileAsItWas) {
@@ -217,9 +250,6 @@ TEST_P(BadSettingsFile, GivesOneLineTheDefaultsForWhatIsBadAndLeavesTheFileAsItW
     TemporaryFolder folder("settings");
     const std::filesystem::path file = folder / "settings.toml";
     c.make(file);
-    if (std::string_view(c.name) == "Unreadable" && access(file.c_str(), R_OK) == 0) {
-        GTEST_SKIP() << "this user reads files whatever their permissions (root)";
-    }
     std::error_code ignored;
     const bool isFile = std::filesystem::is_regular_file(file, ignored);
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all, ignored);
@@ -227,7 +257,9 @@ TEST_P(BadSettingsFile, GivesOneLineTheDefaultsForWhatIsBadAndLeavesTheFileAsItW
     struct stat before {};
     ASSERT_EQ(lstat(file.c_str(), &before), 0);
 
-    const SettingsRead read = ReadSettings(file);
+    const SettingsRead read = access(file.c_str(), R_OK) == 0 && std::string_view(c.name) == "Unreadable"
+                                  ? ReadAsNobody(file)  // root reads whatever the permissions say
+                                  : ReadSettings(file);
 
     ASSERT_EQ(read.Problems.size(), 1u);
     std::string expected = c.line;
@@ -362,11 +394,15 @@ TEST(SettingsTest, TheCommandLineChoosesForTheRunAndLeavesTheRestToTheFile) {
 TEST(SettingsTest, TheManualPageNamesEverySettingAndEveryAction) {
     const std::string page = Contents(std::filesystem::path(SJOSLAG_SOURCE_DIR) / "dist" / "sjoslag.6");
     ASSERT_FALSE(page.empty());
-    // groff writes a hyphen or an underscore as it is; a name in bold is ".B name" or "\fBname\fR".
+    // A name counts where it stands as a word of its own, not inside another (rumble in \-\-no\-rumble).
     const auto named = [&](std::string_view name) {
-        std::string escaped;
-        for (const char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-        return page.find(escaped) != std::string::npos;
+        const auto wordy = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+        for (size_t at = page.find(name); at != std::string::npos; at = page.find(name, at + 1)) {
+            const bool startsWord = at == 0 || !wordy(page[at - 1]);
+            const bool endsWord = at + name.size() == page.size() || !wordy(page[at + name.size()]);
+            if (startsWord && endsWord) return true;
+        }
+        return false;
     };
     for (const SettingRow& row : SettingRows()) EXPECT_TRUE(named(row.Name)) << row.Name;
     for (const ActionRow& row : Actions) EXPECT_TRUE(named(row.Name)) << row.Name;
