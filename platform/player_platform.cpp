@@ -95,7 +95,7 @@ void PlayerPlatform::Open(bool pausedByTheOpening) {
 
 void PlayerPlatform::Close() {
     open_ = false;
-    for (size_t key = 0; key < heldAtClose_.size(); ++key) heldAtClose_[key] = window_.KeyHeld(static_cast<int>(key));
+    justClosed_ = true;
     if (pausedByScreen_) {
         pausedByScreen_ = false;
         wantPaused_ = false;
@@ -109,6 +109,12 @@ void PlayerPlatform::Close() {
 void PlayerPlatform::DoEvents(WindowEvents& events) {
     Typing typing(*this, events);
     window_.DoEvents(typing);
+    if (std::exchange(justClosed_, false)) {
+        // Once the pump has read the keyboard and the pads: the key or button that closed the screen is held.
+        for (size_t key = 0; key < heldAtClose_.size(); ++key) {
+            heldAtClose_[key] = window_.KeyHeld(static_cast<int>(key));
+        }
+    }
 
     const int32_t now = window_.TickCount();
     // Start held for a second opens the screen; the pause its press made is the screen's, and ends with it.

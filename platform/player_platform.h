@@ -87,6 +87,7 @@ private:
     bool pulse_ = false;                // the last answer for P while bringing it about
     int tries_ = 0;                     // frames spent on it; a pause that never comes is given up
     std::bitset<256> heldAtClose_;      // the game's keys held as the screen closed: up for the game until let go
+    bool justClosed_ = false;           // the screen closed in this event pump: what is held is known after it
 
     std::optional<int32_t> startHeldSince_;  // a pad's Start is held since
     bool startUsed_ = false;                 // and has opened the screen already: it must be let go first
