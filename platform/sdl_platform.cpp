@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -35,6 +36,7 @@ int64_t SteadyNanoseconds() {
 void TellPlayer(const std::string& line) { std::fprintf(stderr, "sjoslag: %s\n", line.c_str()); }
 
 constexpr const char* Title = "Sjøslag";
+constexpr const char* PausedTitle = "Sjøslag — paused";
 
 // How long a window on the desktop waits for the window manager to tell the frame it draws around it (X11 window
 // managers do so within a few frames; with none, or on Wayland, where the game is told nothing, it waits no more).
@@ -351,7 +353,16 @@ void SdlPlatform::FitToFrame() {
 void SdlPlatform::GamePaused(bool paused) {
     if (paused == pausedTitle_ || !window_) return;
     pausedTitle_ = paused;
-    SDL_SetWindowTitle(window_.get(), paused ? "Sjøslag — paused" : "Sjøslag");
+    const char* title = paused ? PausedTitle : Title;
+    // SDL hands the title to X11 as text of the process's locale, which is C (ASCII) unless a program sets one:
+    // there the dash is lost and the title stays as it was. The title is UTF-8, and is said so for the call.
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window_.get(), title);
+    std::setlocale(LC_CTYPE, locale.c_str());
+    // The older WM_NAME as compound text, as for the first title; where compound text cannot hold the title (the
+    // paused one's dash), it stays as SDL wrote it, in UTF-8.
+    windowSystem_.Adopt(window_.get(), title);
 }
 
 void SdlPlatform::SetSpeed(int percent) {

@@ -51,6 +51,10 @@ endforeach()
 foreach(case fit wm_fullscreen)
     sjoslag_e2e_test(window_manager.${case} window_manager.sh ${case})
 endforeach()
+sjoslag_e2e_test(options_screen options_screen.sh)
+sjoslag_e2e_test(settings_file settings_file.sh)
+sjoslag_e2e_test(speed speed.sh)
+sjoslag_e2e_test(screenshot screenshot.sh)
 
 # `cmake --build build --target readme-screenshots` draws docs/screenshots/*.png headless with tools/screenshots.
 if(TARGET screenshots)

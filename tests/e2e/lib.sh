@@ -101,8 +101,11 @@ game_window() { xdotool search --sync --class sjoslag 2>/dev/null | head -n 1; }
 # AddressSanitizer finds still ends the game with a failing status.
 # The arguments are passed to the game. A script's background job ignores SIGINT; the game is given the default
 # back, as in a terminal, so that Ctrl+C reaches it.
+# The game keeps its settings and screenshots in folders of the test's own, never the user's.
 start_game() {
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env --default-signal=INT "$GAME" "$@" \
+    mkdir -p "$WORK/config"
+    XDG_CONFIG_HOME="$WORK/config" XDG_PICTURES_DIR="$WORK/pictures" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env --default-signal=INT "$GAME" "$@" \
         >"$WORK/game.out" 2>"$WORK/game.err" &
     game_pid=$!
 }
@@ -236,4 +239,20 @@ expect_end() {
     exit_status=0
     wait "$game_pid" || exit_status=$?
     game_pid=""
+}
+
+# Plays a recording headless, without any display, into $WORK/timedemo.out and .err; prints its exit status.
+timedemo() {
+    local status=0
+    env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 "$GAME" --timedemo "$1" \
+        >"$WORK/timedemo.out" 2>"$WORK/timedemo.err" || status=$?
+    echo "$status"
+}
+
+# The digest at the end of a complete recording: its last 8 bytes, a little-endian number.
+recorded_digest() {
+    local size
+    size=$(stat -c %s "$1")
+    od -An -tx1 -j $((size - 8)) -N 8 "$1" | tr -d ' \n' | sed 's/\(..\)/\1 /g' |
+        awk '{ for (i = NF; i >= 1; --i) printf "%s", $i; print "" }'
 }

@@ -11,22 +11,6 @@ start_game_with() {
     game_pid=$!
 }
 
-# Plays a recording headless, without any display, into $WORK/timedemo.out and .err; prints its exit status.
-timedemo() {
-    local status=0
-    env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 "$GAME" --timedemo "$1" \
-        >"$WORK/timedemo.out" 2>"$WORK/timedemo.err" || status=$?
-    echo "$status"
-}
-
-# The digest at the end of a complete recording: its last 8 bytes, a little-endian number.
-recorded_digest() {
-    local size
-    size=$(stat -c %s "$1")
-    od -An -tx1 -j $((size - 8)) -N 8 "$1" | tr -d ' \n' | sed 's/\(..\)/\1 /g' |
-        awk '{ for (i = NF; i >= 1; --i) printf "%s", $i; print "" }'
-}
-
 require_x_tools
 start_xvfb
 
