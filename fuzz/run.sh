@@ -13,7 +13,7 @@ build=$root/build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSJOSLAG_FUZZ=ON -DSJOSLAG_TESTS=OFF -DSJOSLAG_BENCHMARKS=OFF -DSJOSLAG_WERROR=ON
-cmake --build "$build" -j2 --target console_fuzz picture_fuzz demo_fuzz
+cmake --build "$build" -j2 --target console_fuzz picture_fuzz demo_fuzz settings_fuzz
 
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
@@ -35,4 +35,5 @@ status=0
 run console_fuzz 512 -detect_leaks=0 || status=1
 run picture_fuzz 4096 || status=1
 run demo_fuzz 16384 "$root/tests/demos" || status=1
+run settings_fuzz 4096 || status=1
 exit $status

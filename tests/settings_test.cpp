@@ -137,6 +137,15 @@ const BadFile BadFiles[] = {
      [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
     {"NotUtf8", [](auto& f) { Text(f, "renderer = \"\xFF\"\n"); }, "FILE:1:...", false,
      [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
+    // Three that toml++ 3.3 takes to places it holds unreachable (platform/settings.cpp says more).
+    {"ALetterOutsideAsciiForAValue", [](auto& f) { Text(f, "speed = \xC2\xA7\n"); },
+     "FILE:1:9: Error while parsing value: could not determine value type; the game plays with the default "
+     "settings and leaves the file as it is",
+     false, [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
+    {"ALetterOutsideAsciiForATable", [](auto& f) { Text(f, "[\xC3\xB8]\n"); }, "FILE:1:2: ...", false,
+     [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
+    {"ATableWithoutAName", [](auto& f) { Text(f, "[=]\n"); }, "FILE:1:2: ...", false,
+     [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
     {"WrongType", [](auto& f) { Text(f, "speed = \"fast\"\nrumble = false\n"); },
      "FILE:1:9: speed takes a whole number from 50 to 100, not \"fast\"; it is 100", false,
      [](const Settings& s) {

@@ -26,7 +26,8 @@ else
     tools/run-clean.sh tools/windows/test.sh build-test
 fi
 
-# The fuzzers, briefly: the console's typing, the picture loaders and the recording reader against malformed input.
+# The fuzzers, briefly: the console's typing, the picture loaders and the recording and settings readers against
+# malformed input.
 tools/run-clean.sh fuzz/run.sh 30
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSJOSLAG_SANITIZE=ON -DSJOSLAG_BENCHMARKS=OFF -DSJOSLAG_WERROR=ON
