@@ -19,7 +19,8 @@ constexpr int32_t EdgeColour = 0xFFD0A0;    // light blue
 constexpr int32_t TextColour = 0xE8E8E8;
 constexpr int32_t ChosenBar = 0xB0602C;     // the chosen row's band
 constexpr int32_t ChosenText = 0x50E8FF;    // yellow
-constexpr int32_t WaitingText = 0x6060FF;   // red: the cell waits for a key
+constexpr int32_t WaitingBar = 0x2020B0;    // dark red: the cell waits for a key or a button
+constexpr int32_t WaitingText = 0xFFFFFF;
 constexpr int32_t HeadingText = 0xC0C0C0;
 constexpr int32_t NoteText = 0x90FF90;      // green
 constexpr int32_t HintText = 0xC8C8C8;
@@ -137,8 +138,8 @@ void OptionsDrawer::operator()(const OptionsView& view, uint16_t* pixels, int pi
         for (size_t c = 0; c < line.Cells.size(); ++c) {
             const int x = firstCell + static_cast<int>(c) * cellWidth;
             const bool cell = chosen && view.ChosenCell == static_cast<int>(c);
-            if (cell) canvas.Fill(x - 6, y - 4, x + cellWidth - 10, y + rowHeight - 6, ChosenBar);
             const bool waiting = cell && view.Waiting;
+            if (cell) canvas.Fill(x - 6, y - 4, x + cellWidth - 10, y + rowHeight - 6, waiting ? WaitingBar : ChosenBar);
             const std::string shown = waiting ? "press..." : line.Cells[c];
             const int32_t colour = waiting ? WaitingText : chosen && (cell || view.ChosenCell < 0) ? ChosenText : TextColour;
             text(row, shown, x, y, x + cellWidth - 14, colour);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/demo_run.h"
+#include "display/fonts.h"
 #include "display/options_view.h"
 #include "game/digest.h"
 #include "game/game.h"
@@ -341,6 +342,23 @@ TEST_F(PlayerTest, TheScreenIsDrawnOverTheFrameAndTheGamesOwnPixelsStayAsTheyWer
     EXPECT_FALSE(shown == gameFrame);
     const std::vector<uint8_t> now = ToRgb(game_->Primary->Pixels(), game_->Primary->PitchBytes(), 800, 600);
     EXPECT_TRUE(now == gameFrame);
+}
+
+// The game's 600 rows fill the 800 of a 1280 x 800 screen: a capital of the screen's smallest text must be at least
+// 12 of them tall, so at least 9 of the game's.
+TEST(OptionsDrawerTest, TheSmallestTextIsTwelvePixelsTallOnAScreenOf1280By800) {
+    FontCache fonts;
+    for (const double size : {OptionsDrawer::HintSize, OptionsDrawer::RowSize, OptionsDrawer::TitleSize}) {
+        const TextMask& mask = fonts.Render({"Times New Roman", size}, "H");
+        int top = -1, bottom = -1;
+        for (int row = 0; row < mask.Ink.RowCount(); ++row) {
+            if (mask.Ink.Row(row).empty()) continue;
+            if (top < 0) top = row;
+            bottom = row;
+        }
+        ASSERT_GE(top, 0);
+        EXPECT_GE((bottom - top + 1) * 800 / 600, 12) << size << " points";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks what a desktop reads there: the desktop entry, the AppStream
-# metainfo, the icons, the manual page, and the pictures in the data folder rather than beside the executable.
+# metainfo, the icons, the manual page, the example settings file, and the pictures in the data folder rather than
+# beside the executable.
 # Usage: installed_files.sh BUILD_DIR
 set -euo pipefail
 
@@ -24,6 +25,7 @@ done
 [ ! -e "$prefix/bin/Pic0.gif" ] || fail "the pictures are installed beside the executable"
 [ -x "$prefix/bin/sjoslag" ] || fail "no executable in bin/"
 [ -s "$prefix/share/doc/sjoslag/README.md.gz" ] || fail "no README in share/doc/sjoslag"
+grep -qx '\[keys\]' "$prefix/share/doc/sjoslag/settings.toml" || fail "no commented example of the settings file"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/sjoslag.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has faults: $warnings"
 echo "PASS: the installed desktop entry, metainfo, icons, manual page and pictures"
