@@ -14,15 +14,15 @@ namespace sjoslag {
 namespace {
 
 // Colours, &H00BBGGRR.
-constexpr int32_t PanelColour = 0x401810;   // a deep blue
-constexpr int32_t EdgeColour = 0xFFD0A0;    // light blue
+constexpr int32_t PanelColour = 0x401810;  // a deep blue
+constexpr int32_t EdgeColour = 0xFFD0A0;   // light blue
 constexpr int32_t TextColour = 0xE8E8E8;
-constexpr int32_t ChosenBar = 0xB0602C;     // the chosen row's band
-constexpr int32_t ChosenText = 0x50E8FF;    // yellow
-constexpr int32_t WaitingBar = 0x2020B0;    // dark red: the cell waits for a key or a button
+constexpr int32_t ChosenBar = 0xB0602C;   // the chosen row's band
+constexpr int32_t ChosenText = 0x50E8FF;  // yellow
+constexpr int32_t WaitingBar = 0x2020B0;  // dark red: the cell waits for a key or a button
 constexpr int32_t WaitingText = 0xFFFFFF;
 constexpr int32_t HeadingText = 0xC0C0C0;
-constexpr int32_t NoteText = 0x90FF90;      // green
+constexpr int32_t NoteText = 0x90FF90;  // green
 constexpr int32_t HintText = 0xC8C8C8;
 
 constexpr int PanelLeft = 40, PanelRight = 760;
@@ -95,8 +95,7 @@ void OptionsDrawer::operator()(const OptionsView& view, uint16_t* pixels, int pi
     const FontSpec title{"Times New Roman", TitleSize};
     const FontSpec row{"Times New Roman", RowSize};
     const FontSpec hint{"Times New Roman", HintSize};
-    const auto text = [&](const FontSpec& font, const std::string& words, int x, int y, int clipRight,
-                          int32_t colour) {
+    const auto text = [&](const FontSpec& font, const std::string& words, int x, int y, int clipRight, int32_t colour) {
         const TextMask& mask = fonts.Render(font, Cp1252(words));
         canvas.Ink(mask, x, y, clipRight, colour);
         return mask.Width;
@@ -132,16 +131,20 @@ void OptionsDrawer::operator()(const OptionsView& view, uint16_t* pixels, int pi
     for (size_t r = 0; r < view.Rows.size(); ++r) {
         const OptionsView::Row& line = view.Rows[r];
         const bool chosen = static_cast<int>(r) == view.Chosen;
-        if (chosen && view.ChosenCell < 0) canvas.Fill(PanelLeft + 8, y - 4, PanelRight - 8, y + rowHeight - 6, ChosenBar);
+        if (chosen && view.ChosenCell < 0)
+            canvas.Fill(PanelLeft + 8, y - 4, PanelRight - 8, y + rowHeight - 6, ChosenBar);
         const int labelEnd = line.Cells.empty() ? PanelRight - 16 : firstCell - 8;
         text(row, line.Label, labelX, y, labelEnd, chosen ? ChosenText : TextColour);
         for (size_t c = 0; c < line.Cells.size(); ++c) {
             const int x = firstCell + static_cast<int>(c) * cellWidth;
             const bool cell = chosen && view.ChosenCell == static_cast<int>(c);
             const bool waiting = cell && view.Waiting;
-            if (cell) canvas.Fill(x - 6, y - 4, x + cellWidth - 10, y + rowHeight - 6, waiting ? WaitingBar : ChosenBar);
+            if (cell)
+                canvas.Fill(x - 6, y - 4, x + cellWidth - 10, y + rowHeight - 6, waiting ? WaitingBar : ChosenBar);
             const std::string shown = waiting ? "press..." : line.Cells[c];
-            const int32_t colour = waiting ? WaitingText : chosen && (cell || view.ChosenCell < 0) ? ChosenText : TextColour;
+            const int32_t colour = waiting                                   ? WaitingText
+                                   : chosen && (cell || view.ChosenCell < 0) ? ChosenText
+                                                                             : TextColour;
             text(row, shown, x, y, x + cellWidth - 14, colour);
         }
         y += rowHeight;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const SettingsRead read = ReadSettingsText(text, "settings.toml");
     for (const std::string& line : read.Problems) {
-        if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) fail("a problem of two lines");
+        if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos)
+            fail("a problem of two lines");
         if (line.rfind("settings.toml", 0) != 0) fail("a problem that does not name the file: " + line);
         if (line.size() > 1000) fail("a problem too long for a line: " + line);
     }

@@ -89,7 +89,8 @@ std::string KeycodeName(SDL_Keycode key) {
     for (const FixedKey& fixed : FixedKeys) {
         if (fixed.Keycode == key) return SDL_GetScancodeName(fixed.Scancode);
     }
-    if ((key & SDLK_SCANCODE_MASK) != 0) return SDL_GetScancodeName(static_cast<SDL_Scancode>(key & ~SDLK_SCANCODE_MASK));
+    if ((key & SDLK_SCANCODE_MASK) != 0)
+        return SDL_GetScancodeName(static_cast<SDL_Scancode>(key & ~SDLK_SCANCODE_MASK));
     if (key <= 0 || key > 0x10FFFF || (key >= 0xD800 && key <= 0xDFFF) || key < 0x20 || key == 0x7F) return {};
     // Letters are named in capitals, as printed on the keys.
     return Utf8(key >= 'a' && key <= 'z' ? static_cast<char32_t>(key - 'a' + 'A') : static_cast<char32_t>(key));
@@ -154,6 +155,7 @@ bool IsTrigger(int axis) { return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axi
 
 }  // namespace
 
+// clang-format off
 const ActionRow Actions[ActionCount] = {
     {Action::FlyLeft, "fly_left", "Fly left", vk::Left, true, {{SDL_SCANCODE_LEFT}},
      {pad::Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad::Minus(SDL_CONTROLLER_AXIS_LEFTX)}},
@@ -163,7 +165,8 @@ const ActionRow Actions[ActionCount] = {
      {pad::Button(SDL_CONTROLLER_BUTTON_DPAD_UP), pad::Minus(SDL_CONTROLLER_AXIS_LEFTY)}},
     {Action::FlyDown, "fly_down", "Fly down", vk::Down, true, {{SDL_SCANCODE_DOWN}},
      {pad::Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), pad::Plus(SDL_CONTROLLER_AXIS_LEFTY)}},
-    {Action::Bomb, "bomb", "Bomb", vk::Ctrl, false, {{SDLK_LCTRL}, {SDLK_RCTRL}}, {pad::Button(SDL_CONTROLLER_BUTTON_A)}},
+    {Action::Bomb, "bomb", "Bomb", vk::Ctrl, false, {{SDLK_LCTRL}, {SDLK_RCTRL}},
+     {pad::Button(SDL_CONTROLLER_BUTTON_A)}},
     {Action::Laser, "laser", "Laser", vk::Shift, false, {{SDLK_LSHIFT}, {SDLK_RSHIFT}},
      {pad::Button(SDL_CONTROLLER_BUTTON_B), pad::Plus(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)}},
     {Action::Pause, "pause", "Pause", vk::P, false, {{SDLK_p}}, {pad::Button(SDL_CONTROLLER_BUTTON_START)}},
@@ -173,6 +176,7 @@ const ActionRow Actions[ActionCount] = {
     {Action::FullScreen, "full_screen", "Full screen", 0, false,
      {KeyBinding{SDLK_RETURN, true}, KeyBinding{SDLK_KP_ENTER, true}}, {}},
 };
+// clang-format on
 
 const int OptionsKey = SDLK_F1, ScreenshotKey = SDLK_F12;
 const PadControl OptionsButton = pad::Button(SDL_CONTROLLER_BUTTON_GUIDE);
@@ -234,7 +238,7 @@ bool Bindings::KeyIsBound(int scancode, ScancodeFromKey scancodeFromKey) const {
 int ScancodeOf(const ActionRow& row, const KeyBinding& key, ScancodeFromKey scancodeFromKey) {
     if (row.ByPlace) {
         return key.Code > SDL_SCANCODE_UNKNOWN && key.Code < SDL_NUM_SCANCODES ? static_cast<SDL_Scancode>(key.Code)
-                                                                              : SDL_SCANCODE_UNKNOWN;
+                                                                               : SDL_SCANCODE_UNKNOWN;
     }
     const SDL_Keycode code = key.Code;
     if ((code & SDLK_SCANCODE_MASK) != 0) {
@@ -335,7 +339,8 @@ std::optional<PadControl> PadFromName(std::string_view name) {
 std::string KeyLabel(const ActionRow& row, const KeyBinding& key) {
     std::string label;
     if (row.ByPlace) {
-        const SDL_Scancode scancode = static_cast<SDL_Scancode>(key.Code > 0 && key.Code < SDL_NUM_SCANCODES ? key.Code : 0);
+        const SDL_Scancode scancode =
+            static_cast<SDL_Scancode>(key.Code > 0 && key.Code < SDL_NUM_SCANCODES ? key.Code : 0);
         const SDL_Keycode typed = SDL_GetKeyFromScancode(scancode);
         label = typed != SDLK_UNKNOWN ? KeycodeName(typed) : SDL_GetScancodeName(scancode);
     } else {

@@ -124,7 +124,7 @@ inline const ActionRow& RowOf(Action action) { return Actions[static_cast<int>(a
 
 // Keys and pad controls that keep one meaning and are never bound: F1 and the pad's Guide button open the
 // options screen, F12 and the Share button (SDL's misc1) take a screenshot.
-extern const int OptionsKey, ScreenshotKey;                // keycodes
+extern const int OptionsKey, ScreenshotKey;  // keycodes
 extern const PadControl OptionsButton, ScreenshotButton;
 bool IsReservedKey(int keycode);
 bool IsReservedPad(const PadControl& control);

@@ -40,9 +40,7 @@ std::vector<OptionsScreen::Item> OptionsScreen::Items() const {
             settingsOn(OptionsPage::Main);
             if (!replaceable_) items.push_back({Item::Replace});
             break;
-        case Page::Display:
-            settingsOn(OptionsPage::Display);
-            break;
+        case Page::Display: settingsOn(OptionsPage::Display); break;
         case Page::Controls:
             for (const ActionRow& row : Actions) items.push_back({Item::Binding, nullptr, Page::Main, row.Id});
             items.push_back({Item::Reset});
@@ -70,19 +68,14 @@ void OptionsScreen::Go(Page page) {
 void OptionsScreen::Change(const SettingRow& row, int step) {
     int value = row.Get(effective_);
     switch (row.Type) {
-        case SettingRow::Flag:
-            value = value ? 0 : 1;
-            break;
+        case SettingRow::Flag: value = value ? 0 : 1; break;
         case SettingRow::Choice: {
             const int count = static_cast<int>(row.Values.size());
             value = ((value + step) % count + count) % count;
             break;
         }
-        case SettingRow::Number:
-            value = std::clamp(value + step * row.Step, row.Min, row.Max);
-            break;
-        case SettingRow::Text:
-            return;
+        case SettingRow::Number: value = std::clamp(value + step * row.Step, row.Min, row.Max); break;
+        case SettingRow::Text: return;
     }
     row.Set(effective_, value);
     row.Set(saved_, value);
@@ -104,9 +97,7 @@ OptionsScreen::Outcome OptionsScreen::Press(MenuKey key) {
 
     switch (key) {
         case MenuKey::Up:
-        case MenuKey::Down:
-            chosen_ = (chosen_ + (key == MenuKey::Up ? count - 1 : 1)) % count;
-            break;
+        case MenuKey::Down: chosen_ = (chosen_ + (key == MenuKey::Up ? count - 1 : 1)) % count; break;
         case MenuKey::Left:
         case MenuKey::Right: {
             const int step = key == MenuKey::Left ? -1 : 1;
@@ -124,9 +115,7 @@ OptionsScreen::Outcome OptionsScreen::Press(MenuKey key) {
                         changed(*item.Row, 1);
                     }
                     break;
-                case Item::Link:
-                    Go(item.To);
-                    break;
+                case Item::Link: Go(item.To); break;
                 case Item::Binding:
                     waiting_ = Await{item.For, cell_ >= 2, cell_ % 2};
                     note_.clear();
@@ -173,9 +162,7 @@ OptionsScreen::Outcome OptionsScreen::Press(MenuKey key) {
                 note_.clear();
             }
             break;
-        case MenuKey::Close:
-            outcome.Closed = true;
-            break;
+        case MenuKey::Close: outcome.Closed = true; break;
     }
     return outcome;
 }
@@ -262,26 +249,19 @@ OptionsView OptionsScreen::View() const {
                 row.Label = std::string(item.Row->Label);
                 row.Cells.push_back(ShownValue(*item.Row, effective_));
                 break;
-            case Item::Link:
-                row.Label = item.To == Page::Display ? "Display" : "Controls";
-                break;
+            case Item::Link: row.Label = item.To == Page::Display ? "Display" : "Controls"; break;
             case Item::Binding: {
                 const ActionRow& action = RowOf(item.For);
                 row.Label = std::string(action.Label);
                 const Bindings& bindings = effective_.Controls;
-                row.Cells = {KeyCell(action, bindings.KeysOf(item.For), 0), KeyCell(action, bindings.KeysOf(item.For), 1),
-                             PadCell(bindings.PadOf(item.For), 0), PadCell(bindings.PadOf(item.For), 1)};
+                row.Cells = {KeyCell(action, bindings.KeysOf(item.For), 0),
+                             KeyCell(action, bindings.KeysOf(item.For), 1), PadCell(bindings.PadOf(item.For), 0),
+                             PadCell(bindings.PadOf(item.For), 1)};
                 break;
             }
-            case Item::Reset:
-                row.Label = "Reset every key and button";
-                break;
-            case Item::Replace:
-                row.Label = "Save, replacing the settings file";
-                break;
-            case Item::Back:
-                row.Label = page_ == Page::Main ? "Back to the game" : "Back";
-                break;
+            case Item::Reset: row.Label = "Reset every key and button"; break;
+            case Item::Replace: row.Label = "Save, replacing the settings file"; break;
+            case Item::Back: row.Label = page_ == Page::Main ? "Back to the game" : "Back"; break;
         }
         view.Rows.push_back(std::move(row));
     }

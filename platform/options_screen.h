@@ -40,8 +40,8 @@ public:
 
     // What a key or a press did.
     struct Outcome {
-        bool Changed = false;        // a setting changed: it takes effect, and is saved where that is allowed
-        bool Closed = false;         // the screen is done
+        bool Changed = false;           // a setting changed: it takes effect, and is saved where that is allowed
+        bool Closed = false;            // the screen is done
         bool ReplaceConfirmed = false;  // the player chose to replace the file that was kept
     };
 

@@ -150,8 +150,8 @@ bool PlayerPlatform::KeyDown(const KeyWentDown& key) {
     // The full-screen switch goes on working over the screen.
     if (window_.CurrentBindings().Triggers(Action::FullScreen, key.Scancode, key.Keycode, key.Alt)) return false;
     if (const std::optional<MenuKey> menu = MenuKeyFor(key)) {
-        const bool moves = *menu == MenuKey::Up || *menu == MenuKey::Down || *menu == MenuKey::Left ||
-                           *menu == MenuKey::Right;
+        const bool moves =
+            *menu == MenuKey::Up || *menu == MenuKey::Down || *menu == MenuKey::Left || *menu == MenuKey::Right;
         if (!key.Repeat || moves) Follow(screen_.Press(*menu));
     }
     return true;

@@ -28,7 +28,8 @@ namespace sjoslag {
 class PlayerPlatform : public ForwardingPlatform, private RawInput {
 public:
     // Draws the options screen over a frame of RGB565 pixels.
-    using Drawer = std::function<void(const OptionsView& view, uint16_t* pixels, int pitchBytes, int width, int height)>;
+    using Drawer =
+        std::function<void(const OptionsView& view, uint16_t* pixels, int pitchBytes, int width, int height)>;
 
     // What the player's settings are when the game starts.
     struct Start {
@@ -81,13 +82,13 @@ private:
 
     // The pause: what the game last said, and the pause the screen brings about or ends by answering P.
     bool gamePaused_ = false;
-    int32_t pausedAt_ = 0;              // when the game last became paused
-    bool pausedByScreen_ = false;       // the screen paused the game, and lets it go on when it closes
-    std::optional<bool> wantPaused_;    // the pause the screen is bringing about, while it is not there yet
-    bool pulse_ = false;                // the last answer for P while bringing it about
-    int tries_ = 0;                     // frames spent on it; a pause that never comes is given up
-    std::bitset<256> heldAtClose_;      // the game's keys held as the screen closed: up for the game until let go
-    bool justClosed_ = false;           // the screen closed in this event pump: what is held is known after it
+    int32_t pausedAt_ = 0;            // when the game last became paused
+    bool pausedByScreen_ = false;     // the screen paused the game, and lets it go on when it closes
+    std::optional<bool> wantPaused_;  // the pause the screen is bringing about, while it is not there yet
+    bool pulse_ = false;              // the last answer for P while bringing it about
+    int tries_ = 0;                   // frames spent on it; a pause that never comes is given up
+    std::bitset<256> heldAtClose_;    // the game's keys held as the screen closed: up for the game until let go
+    bool justClosed_ = false;         // the screen closed in this event pump: what is held is known after it
 
     std::optional<int32_t> startHeldSince_;  // a pad's Start is held since
     bool startUsed_ = false;                 // and has opened the screen already: it must be let go first

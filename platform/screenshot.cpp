@@ -33,7 +33,8 @@ ScreenshotSaved SaveScreenshot(const std::filesystem::path& folder, std::time_t 
                                int pitchBytes, int width, int height) {
     ScreenshotSaved saved;
     if (folder.empty()) {
-        saved.Problem = "cannot save a screenshot: there is no folder for it (neither XDG_PICTURES_DIR nor HOME is set)";
+        saved.Problem =
+            "cannot save a screenshot: there is no folder for it (neither XDG_PICTURES_DIR nor HOME is set)";
         return saved;
     }
     std::error_code error;
@@ -54,16 +55,16 @@ ScreenshotSaved SaveScreenshot(const std::filesystem::path& folder, std::time_t 
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        saved.Problem = "cannot save a screenshot as " + saved.File.string() + ": " +
-                        std::generic_category().message(errno);
+        saved.Problem =
+            "cannot save a screenshot as " + saved.File.string() + ": " + std::generic_category().message(errno);
         return saved;
     }
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
         unlink(saved.File.c_str());
-        saved.Problem = "cannot save a screenshot as " + saved.File.string() + ": " +
-                        std::generic_category().message(errno);
+        saved.Problem =
+            "cannot save a screenshot as " + saved.File.string() + ": " + std::generic_category().message(errno);
         return saved;
     }
     const std::vector<uint8_t> rgb = ToRgb(pixels, pitchBytes, width, height);

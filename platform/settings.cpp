@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 
 // The parser is compiled into the game itself, so that the fuzzer and the sanitizers see into it as well.
+// clang-format off
 #define TOML_HEADER_ONLY 1
 #define TOML_ENABLE_FORMATTERS 0
 // toml++ 3.3 (Debian 12's) holds some points unreachable and assumes some conditions that malformed files do reach
@@ -29,6 +30,7 @@
 #define TOML_UNREACHABLE static_assert(true)
 #endif
 #include <toml++/toml.h>
+// clang-format on
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,6 +55,7 @@ constexpr std::string_view OnOff[] = {"Off", "On"};
 constexpr std::string_view ScalingValues[] = {"auto", "sharp", "smooth", "nearest"};
 constexpr std::string_view ScalingShown[] = {"Auto", "Sharp", "Smooth", "Nearest"};
 
+// clang-format off
 const SettingRow Rows[] = {
     {"fullscreen", "Full screen (true) or a window (false); Alt+Enter switches while playing.", SettingRow::Flag,
      "Screen", OptionsPage::Display, 1, {}, ScreenShown, 0, 0, 0,
@@ -78,6 +81,7 @@ const SettingRow Rows[] = {
      SettingRow::Number, "Game speed", OptionsPage::Main, FullSpeed, {}, {}, SlowestSpeed, FullSpeed, 5,
      [](const Settings& s) { return s.Speed; }, [](Settings& s, int v) { s.Speed = v; }},
 };
+// clang-format on
 
 constexpr std::string_view KeysTable = "keys";
 constexpr std::string_view PadTable = "pad";
@@ -110,7 +114,8 @@ std::string Quoted(std::string_view text) {
 // A message's own text, from toml++ say, on one line.
 std::string OneLine(std::string_view text) {
     std::string line(text);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return line;
 }
 
@@ -164,8 +169,7 @@ std::string KeysComment(const ActionRow& row) {
 
 std::string ValuesOf(const SettingRow& row) {
     switch (row.Type) {
-        case SettingRow::Flag:
-            return "true or false";
+        case SettingRow::Flag: return "true or false";
         case SettingRow::Choice: {
             std::string values;
             for (size_t i = 0; i < row.Values.size(); ++i) {
@@ -189,14 +193,10 @@ std::string ValuesOf(const SettingRow& row) {
 
 std::string CurrentText(const SettingRow& row, const Settings& settings) {
     switch (row.Type) {
-        case SettingRow::Flag:
-            return row.Get(settings) ? "true" : "false";
-        case SettingRow::Choice:
-            return TomlString(row.Values[static_cast<size_t>(row.Get(settings))]);
-        case SettingRow::Number:
-            return std::to_string(row.Get(settings));
-        case SettingRow::Text:
-            return TomlString(row.GetText(settings));
+        case SettingRow::Flag: return row.Get(settings) ? "true" : "false";
+        case SettingRow::Choice: return TomlString(row.Values[static_cast<size_t>(row.Get(settings))]);
+        case SettingRow::Number: return std::to_string(row.Get(settings));
+        case SettingRow::Text: return TomlString(row.GetText(settings));
     }
     return {};
 }
@@ -215,8 +215,8 @@ public:
             } else if (const SettingRow* row = SettingNamed(name)) {
                 Setting(*row, node);
             } else {
-                Problem(key.source(), "there is no setting " + Quoted(name) + " (the settings are " + Known() +
-                                          "); it is left out");
+                Problem(key.source(),
+                        "there is no setting " + Quoted(name) + " (the settings are " + Known() + "); it is left out");
             }
         }
     }
@@ -298,12 +298,13 @@ private:
                 continue;
             }
             if (keys) {
-                Entry<KeyBinding>(*row, tableName, value, read_.Values.Controls.KeysOf(row->Id),
-                                  [&](std::string_view name) { return KeyFromName(*row, name); },
-                                  [&](const KeyBinding& k) { return KeyName(*row, k); }, KeysAllowed(*row));
+                Entry<KeyBinding>(
+                    *row, tableName, value, read_.Values.Controls.KeysOf(row->Id),
+                    [&](std::string_view name) { return KeyFromName(*row, name); },
+                    [&](const KeyBinding& k) { return KeyName(*row, k); }, KeysAllowed(*row));
             } else {
-                Entry<PadControl>(*row, tableName, value, read_.Values.Controls.PadOf(row->Id), PadFromName,
-                                  PadName, PadAllowed());
+                Entry<PadControl>(*row, tableName, value, read_.Values.Controls.PadOf(row->Id), PadFromName, PadName,
+                                  PadAllowed());
             }
         }
     }
@@ -347,8 +348,8 @@ private:
             target = read;
             return;
         }
-        const std::string what = bad == &node && node.is_array() ? "a list of " + std::to_string(node.as_array()->size())
-                                                                 : Describe(*bad);
+        const std::string what =
+            bad == &node && node.is_array() ? "a list of " + std::to_string(node.as_array()->size()) : Describe(*bad);
         Problem(bad->source(), tableName + "." + std::string(row.Name) + " takes " + allowed + ", not " + what +
                                    "; it is " + TomlList(target, name));
     }
@@ -393,12 +394,9 @@ const SettingRow* SettingNamed(std::string_view name) {
 std::string ShownValue(const SettingRow& row, const Settings& settings) {
     switch (row.Type) {
         case SettingRow::Flag:
-        case SettingRow::Choice:
-            return std::string(row.Shown[static_cast<size_t>(row.Get(settings))]);
-        case SettingRow::Number:
-            return std::to_string(row.Get(settings)) + " %";
-        case SettingRow::Text:
-            return row.GetText(settings);
+        case SettingRow::Choice: return std::string(row.Shown[static_cast<size_t>(row.Get(settings))]);
+        case SettingRow::Number: return std::to_string(row.Get(settings)) + " %";
+        case SettingRow::Text: return row.GetText(settings);
     }
     return {};
 }
@@ -418,14 +416,14 @@ std::string SettingsText(const Settings& settings) {
         "[keys]\n";
     for (const ActionRow& row : Actions) {
         text += "# " + KeysComment(row) + "\n" + std::string(row.Name) + " = " +
-                TomlList(settings.Controls.KeysOf(row.Id), [&](const KeyBinding& k) { return KeyName(row, k); }) +
-                "\n";
+                TomlList(settings.Controls.KeysOf(row.Id), [&](const KeyBinding& k) { return KeyName(row, k); }) + "\n";
     }
     text +=
         "\n# The gamepad's buttons and axes of each action, by the names of SDL's gamepad mappings: the buttons a, b,\n"
         "# x, y, back, start, leftshoulder, rightshoulder, leftstick, rightstick, dpup, dpdown, dpleft, dpright,\n"
         "# paddle1 to paddle4 and touchpad; the axes leftx, lefty, rightx, righty, lefttrigger and righttrigger,\n"
-        "# with \"-\" (left, up) or \"+\" (right, down, a trigger pulled) in front. The Guide button opens the options\n"
+        "# with \"-\" (left, up) or \"+\" (right, down, a trigger pulled) in front. The Guide button opens the "
+        "options\n"
         "# screen, and so does Start held for a second; misc1 (a Share button) takes a screenshot.\n"
         "[pad]\n";
     for (const ActionRow& row : Actions) {
@@ -468,7 +466,8 @@ SettingsRead ReadSettings(const std::filesystem::path& file) {
     };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (error && error != std::errc::no_such_file_or_directory) return unusable("cannot read " + name + ": " + error.message());
+    if (error && error != std::errc::no_such_file_or_directory)
+        return unusable("cannot read " + name + ": " + error.message());
     if (!std::filesystem::exists(status)) return read;
     if (std::filesystem::is_directory(status)) return unusable(name + " is a folder, not a settings file");
     if (!std::filesystem::is_regular_file(status)) return unusable(name + " is not a file of settings");

@@ -42,9 +42,9 @@ struct SettingRow {
     std::string_view Name;     // the entry in the file
     std::string_view Comment;  // the one line above it: what it does and the values it takes
     Kind Type;
-    std::string_view Label;    // its row on the options screen
+    std::string_view Label;  // its row on the options screen
     OptionsPage Page;
-    int Default;                             // Flag (0 or 1), Choice (an index of Values), Number
+    int Default;                               // Flag (0 or 1), Choice (an index of Values), Number
     std::span<const std::string_view> Values;  // Choice: the names in the file, by index
     std::span<const std::string_view> Shown;   // Flag and Choice: the words on the options screen, by value
     int Min = 0, Max = 0, Step = 0;            // Number: the range, and the options screen's step

@@ -2,8 +2,9 @@
 // Tests of the bindings: which physical keys and pad controls hold which of the game's keys, the console's chord
 // beside them, the names in the settings file, and a game played with moved keys and buttons that stays the same
 // game, frame for frame.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <functional>
 #include <map>
@@ -67,6 +68,7 @@ struct KeyCase {
     std::set<int> held;
 };
 
+// clang-format off
 const KeyCase KeyCases[] = {
     {"TheDefaultArrows", [](Bindings&) {}, UsLayout, {SDL_SCANCODE_LEFT}, {vk::Left}},
     {"FlyLeftOnA", [](Bindings& b) { b.KeysOf(Action::FlyLeft) = {{SDL_SCANCODE_A}}; }, UsLayout, {SDL_SCANCODE_A},
@@ -104,6 +106,7 @@ const KeyCase KeyCases[] = {
     // The full-screen switch is the platform's: it holds none of the game's keys.
     {"TheFullScreenSwitch", [](Bindings&) {}, UsLayout, {SDL_SCANCODE_LALT, SDL_SCANCODE_RETURN}, {}},
 };
+// clang-format on
 
 class KeyBindingCase : public ::testing::TestWithParam<KeyCase> {};
 
@@ -198,7 +201,7 @@ TEST(BindingsTest, KeyNamesAreReadAsThePlayerWritesThem) {
         {typed, "ab", std::nullopt},
         {typed, "Alt+X", std::nullopt},  // the game's keys are never pressed with Alt
         {fullScreen, "Alt+", std::nullopt},
-        {typed, "F1", std::nullopt},  // the options screen's
+        {typed, "F1", std::nullopt},   // the options screen's
         {typed, "F12", std::nullopt},  // the screenshot's
         {place, "F1", std::nullopt},
     };
@@ -251,7 +254,8 @@ TEST_F(PadTest, MovedPadControlsHoldTheirActionsKeys) {
         {"A: a new game and the pause, no bomb", [&](bool on) { pad.Press(VirtualPad::A, on); }, {vk::Space, vk::P}},
         {"Y, the laser", [&](bool on) { pad.Press(VirtualPad::Y, on); }, {vk::Shift}},
         {"the left trigger, the laser",
-         [&](bool on) { on ? pad.Axis(LeftTrigger, SDL_JOYSTICK_AXIS_MAX) : pad.Rest(LeftTrigger); }, {vk::Shift}},
+         [&](bool on) { on ? pad.Axis(LeftTrigger, SDL_JOYSTICK_AXIS_MAX) : pad.Rest(LeftTrigger); },
+         {vk::Shift}},
         {"B, given up by the laser", [&](bool on) { pad.Press(VirtualPad::B, on); }, {}},
         {"Start, given up by the pause", [&](bool on) { pad.Press(VirtualPad::Start, on); }, {}},
     };
@@ -287,11 +291,13 @@ struct Stretch {
 };
 
 // Weaves, bombs, fires, pauses and goes on: every action that holds one of the game's keys but quitting.
+// clang-format off
 const std::vector<Stretch> Play = {
     {12, {Action::FlyRight}}, {3, {Action::Bomb}}, {20, {}}, {6, {Action::FlyDown, Action::Laser}},
     {15, {Action::FlyLeft}},  {2, {Action::Pause}}, {30, {}}, {2, {Action::Pause}},   {8, {Action::FlyUp}},
     {40, {Action::FlyRight, Action::Bomb}}, {5, {Action::NewGame}}, {60, {}}, {10, {Action::FlyLeft, Action::Laser}},
 };
+// clang-format on
 
 // The digest of the game record after each frame of the play, the actions held as `hold` holds them.
 std::vector<uint64_t> Digests(ScriptedPlatform& platform, const std::function<void(const std::set<Action>&)>& hold) {
@@ -362,7 +368,9 @@ TEST_F(PadTest, AGamePlayedWithMovedKeysAndButtonsIsTheSameGameFrameForFrame) {
         const auto held = [&](Action a) { return actions.count(a) != 0; };
         pad.Press(VirtualPad::LeftShoulder, held(Action::FlyLeft));
         pad.Press(VirtualPad::RightShoulder, held(Action::FlyRight));
-        pad.Axis(RightY, held(Action::FlyUp) ? SDL_JOYSTICK_AXIS_MIN : held(Action::FlyDown) ? SDL_JOYSTICK_AXIS_MAX : 0);
+        pad.Axis(RightY, held(Action::FlyUp)     ? SDL_JOYSTICK_AXIS_MIN
+                         : held(Action::FlyDown) ? SDL_JOYSTICK_AXIS_MAX
+                                                 : 0);
         pad.Press(VirtualPad::X, held(Action::Bomb));
         pad.Axis(LeftTrigger, held(Action::Laser) ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN);
         pad.Press(VirtualPad::Y, held(Action::Pause));

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Tests of the options screen as a model: its rows come from the tables, moving about, changing settings,
 // rebinding with a key or a pad and giving up, resetting, and what is saved beside what only holds for this run.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ TEST(OptionsScreenTest, ThePagesShowTheRowsOfTheTables) {
     Screen s;
     OptionsView view = s.screen.View();
     EXPECT_EQ(view.Title, "Options");
-    EXPECT_EQ(Labels(view), (std::vector<std::string>{"Display", "Controls", "Rumble", "Game speed", "Back to the game"}));
+    EXPECT_EQ(Labels(view),
+              (std::vector<std::string>{"Display", "Controls", "Rumble", "Game speed", "Back to the game"}));
     EXPECT_EQ(s.Value("Rumble"), "On");
     EXPECT_EQ(s.Value("Game speed"), "100 %");
     EXPECT_FALSE(view.Hint.empty());
@@ -111,7 +113,7 @@ TEST(OptionsScreenTest, UpAndDownGoRoundAndBackReturnsToTheRowThatLedAway) {
 
 TEST(OptionsScreenTest, SettingsChangeWithLeftRightAndEnterAndStayInTheirRange) {
     Screen s;
-    s.Press(MenuKey::Down, 3);  // Game speed
+    s.Press(MenuKey::Down, 3);                      // Game speed
     EXPECT_FALSE(s.Press(MenuKey::Right).Changed);  // 100 is the most
     EXPECT_TRUE(s.Press(MenuKey::Left).Changed);
     EXPECT_EQ(s.screen.Effective().Speed, 95);
@@ -232,8 +234,9 @@ TEST(OptionsScreenTest, APadControlIsBoundAndTheGuideButtonOrTimeGivesUp) {
     EXPECT_EQ(s.screen.View().Hint,
               "Press a button or push a stick for Laser. Escape or Guide cancels, and so do five seconds without one.");
     EXPECT_TRUE(s.screen.PadForBinding(pad::Plus(SDL_CONTROLLER_AXIS_TRIGGERLEFT)).Changed);
-    EXPECT_EQ(s.screen.Effective().Controls.PadOf(Action::Laser),
-              (UpToTwo<PadControl>{pad::Plus(SDL_CONTROLLER_AXIS_TRIGGERLEFT), pad::Plus(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)}));
+    EXPECT_EQ(
+        s.screen.Effective().Controls.PadOf(Action::Laser),
+        (UpToTwo<PadControl>{pad::Plus(SDL_CONTROLLER_AXIS_TRIGGERLEFT), pad::Plus(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)}));
     EXPECT_EQ(s.screen.View().Rows[5].Cells[2], "Left trigger");
 
     s.Press(MenuKey::Accept);

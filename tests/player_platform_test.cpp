@@ -2,8 +2,9 @@
 // Tests of the platform as the player shapes it, on SDL's dummy video driver with its virtual pads and keys sent
 // as SDL's events: the options screen with a pad alone, its pause as P makes it, recorded and played back alike,
 // the key that closed it kept from the game, the settings saved and found again, and screenshots.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 #include <png.h>
 
 #include <algorithm>
@@ -316,8 +317,7 @@ TEST_F(PlayerTest, AScreenshotThatCannotBeSavedIsOneLineAndTheGamePlaysOn) {
     Key(SDL_SCANCODE_F12, SDLK_F12);
     EXPECT_NO_THROW(Frames(3));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.rfind("sjoslag: cannot save a screenshot in " + (shots_.Path() / "Sjøslag").string() + ": ", 0),
-              0u)
+    EXPECT_EQ(said.rfind("sjoslag: cannot save a screenshot in " + (shots_.Path() / "Sjøslag").string() + ": ", 0), 0u)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
 }
@@ -333,7 +333,8 @@ TEST_F(PlayerTest, TheScreenIsDrawnOverTheFrameAndTheGamesOwnPixelsStayAsTheyWer
     Frames(1);
     ::testing::internal::GetCapturedStdout();
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(shots_.Path() / "Sjøslag")) files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(shots_.Path() / "Sjøslag"))
+        files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
     int width = 0, height = 0;
     const std::vector<uint8_t> shown = ReadPng(files[0], width, height);

@@ -2,8 +2,9 @@
 // Tests of the settings file: the table and its defaults, a round trip, every kind of bad file (one line each,
 // the defaults for what is bad, the file untouched), atomic replacement cut short by a kill or a full disk, and
 // the manual page naming every setting.
-#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -102,9 +103,9 @@ TEST(SettingsTest, WrittenAndReadBackTheSettingsAreTheSame) {
     // Written again, the text is the same: nothing drifts from one save to the next.
     EXPECT_EQ(Contents(file), SettingsText(read.Values));
     // Nothing but the file is left in its folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(file.parent_path()), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST(SettingsTest, AMissingFileGivesTheDefaultsSilentlyAndMayBeWritten) {
@@ -122,8 +123,8 @@ TEST(SettingsTest, AMissingFileGivesTheDefaultsSilentlyAndMayBeWritten) {
 struct BadFile {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;  // makes the file (or whatever lies at its path)
-    std::string line;   // the one line, with FILE for the file's name; a prefix where it ends in "..."
-    bool replaceable;   // whether the options screen may still write over it
+    std::string line;  // the one line, with FILE for the file's name; a prefix where it ends in "..."
+    bool replaceable;  // whether the options screen may still write over it
     std::function<void(const Settings&)> check;  // what was used; everything else is at its default
 };
 
@@ -131,6 +132,7 @@ void Text(const std::filesystem::path& file, const std::string& text) { WriteFil
 
 bool Defaults(const Settings& s) { return s == Settings(); }
 
+// clang-format off
 const BadFile BadFiles[] = {
     {"SyntaxError", [](auto& f) { Text(f, "rumble = false\nspeed = \n"); },
      "FILE:2:9: ...; the game plays with the default settings and leaves the file as it is", false,
@@ -219,6 +221,7 @@ const BadFile BadFiles[] = {
     {"Empty", [](auto& f) { Text(f, ""); }, "FILE is empty; the game plays with the default settings", true,
      [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
 };
+// clang-format on
 
 // What reading the file gives a user without rights to it, for a test run by root: read in a child process that
 // has become the user nobody, and told back through a pipe (the problems, then whether it may be replaced).
@@ -363,9 +366,9 @@ TEST(SettingsTest, AReplacedFileKeepsItsPermissions) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
     ASSERT_EQ(WriteSettings(file, Settings()), std::nullopt);
-    EXPECT_EQ(std::filesystem::status(file).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
 }
 
 TEST(SettingsTest, AFileThatCannotBeSavedSaysWhereAndWhy) {
@@ -393,7 +396,7 @@ TEST(SettingsTest, TheCommandLineChoosesForTheRunAndLeavesTheRestToTheFile) {
     EXPECT_FALSE(run.Display.FullScreen);
     EXPECT_EQ(run.Speed, 90);
     EXPECT_EQ(run.Display.Scale, Scaling::Nearest);
-    EXPECT_FALSE(run.Display.Rumble);  // the file's, where the command line says nothing
+    EXPECT_FALSE(run.Display.Rumble);             // the file's, where the command line says nothing
     EXPECT_TRUE(read.Values.Display.FullScreen);  // what would be saved is still the file's
 }
 

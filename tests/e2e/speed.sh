@@ -16,7 +16,7 @@ play_and_read_stats() {
     [ "$exit_status" -eq 0 ] || fail "the game ended with status $exit_status: $(cat "$WORK/game.err")"
     local line
     line=$(grep '^presented ' "$WORK/game.out") || fail "--stats printed no line: $(cat "$WORK/game.out")"
-    [[ "$line" =~ \(([0-9.]+)\ a\ second\),\ paced\ at\ ([0-9.]+)\ a\ second\ \(game\ speed\ ([0-9]+)\ %\) ]] ||
+    [[ "$line" =~ \(([0-9.]+)\ a\ second\).*\;\ paced\ at\ ([0-9.]+)\ a\ second\ \(game\ speed\ ([0-9]+)\ %\) ]] ||
         fail "--stats printed '$line'"
     rate=${BASH_REMATCH[1]}
     pace=${BASH_REMATCH[2]}
