@@ -94,7 +94,6 @@ expect_end 5
 
 # Started again, the game reads the binding back.
 start_game
-game_window=$(xdotool search --sync --class sjoslag | head -n 1)
 wait_for_game again
 hold_until 20 "flying right" Right || fail "the plane did not fly right after the new start"
 hold_until 20 "flying left" a || fail "A does not fly left after the new start"
