@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_run.h"
 #include "app/options.h"
 #include "display/options_view.h"
 #include "display/pictures.h"
-#include "app/demo_run.h"
 #include "game/digest.h"
 #include "game/game.h"
 #include "platform/player_platform.h"

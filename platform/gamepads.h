@@ -77,7 +77,7 @@ private:
     bool started_ = false;
     std::vector<SDL_GameController*> pads_;
     std::bitset<256> held_;  // by virtual-key code
-    std::vector<PadControl> pressed_;  // every control pressed at the last Update
+    std::vector<PadControl> pressed_;                       // every control pressed at the last Update
     std::map<std::pair<SDL_JoystickID, int>, int> pushed_;  // (pad, axis) -> the side it was last pressed to
 };
 

@@ -18,9 +18,9 @@
 
 #include "app/options.h"
 #include "game/game.h"
+#include "pad_fixture.h"
 #include "platform/gamepads.h"
 #include "platform/sdl_platform.h"
-#include "pad_fixture.h"
 
 namespace sjoslag {
 namespace {
