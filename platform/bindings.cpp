@@ -342,11 +342,11 @@ std::string KeyLabel(const ActionRow& row, const KeyBinding& key) {
         const SDL_Scancode scancode =
             static_cast<SDL_Scancode>(key.Code > 0 && key.Code < SDL_NUM_SCANCODES ? key.Code : 0);
         const SDL_Keycode typed = SDL_GetKeyFromScancode(scancode);
-        label = typed != SDLK_UNKNOWN ? KeycodeName(typed) : SDL_GetScancodeName(scancode);
+        label = typed != SDLK_UNKNOWN ? KeycodeName(typed) : std::string(SDL_GetScancodeName(scancode));
     } else {
         label = KeycodeName(key.Code);
     }
-    if (label.empty()) label = "?";
+    if (label.empty()) label.push_back('?');
     if (key.Alt) label.insert(0, AltPrefix);
     return label;
 }

@@ -50,7 +50,13 @@ ScreenshotSaved SaveScreenshot(const std::filesystem::path& folder, std::time_t 
 
     int fd = -1;
     for (int n = 1; fd < 0 && n <= 100; ++n) {
-        saved.File = folder / (std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".png");
+        std::string name = stamp;
+        if (n > 1) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ".png";
+        saved.File = folder / name;
         fd = open(saved.File.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
