@@ -472,6 +472,88 @@ TEST_F(PresenterTest, AVsyncTheRendererRefusesIsOurOwnSchedule) {
     EXPECT_NE(presenter_->Summary().find("paced by our own schedule"), std::string::npos);
 }
 
+// ---- The player's changes while the game runs (the options screen)
+
+TEST_F(PresenterTest, AGameSpeedChangedInPlayPacesTheNextUpdatesAtItsRate) {
+    struct Case {
+        const char* name;
+        double refreshHz;
+        double rate;  // updates a second after the change
+        int vsync;    // what the renderer was told last
+        int updates;  // in the ten seconds after the change
+    };
+    const Case cases[] = {
+        {"speed 50 on 60 Hz: each update held for two refreshes", 60, 30, 2, 300},
+        {"speed 60 on 60 Hz: no multiple, our own schedule", 60, 36, 0, 360},
+        {"speed 60 on 144 Hz: four refreshes each", 144, 36, 4, 360},
+        {"speed 50 where the display says nothing", 0, 30, 0, 300},
+        {"back to full speed on 60 Hz", 60, 60, 1, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_ = FakeRenderer{};
+        renderer_.refreshHz = c.refreshHz;
+        now_ = 0;
+        said_.clear();
+        Start(std::nullopt);
+        Frames(Ms, 5 * Second);
+        presenter_->SetRate(c.rate == 60 ? 30 : c.rate);
+        Frames(Ms, 10 * Second);
+        presenter_->SetRate(c.rate);
+        const int before = renderer_.uploads;
+        Frames(Ms, 20 * Second);
+        EXPECT_EQ(presenter_->Pacing().Rate(), c.rate);
+        ASSERT_FALSE(renderer_.vsyncAsked.empty());
+        EXPECT_EQ(renderer_.vsyncAsked.back(), c.vsync);
+        EXPECT_NEAR(renderer_.uploads - before, c.updates, 2);
+        EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+        EXPECT_TRUE(said_.empty()) << said_.front();
+    }
+}
+
+TEST_F(PresenterTest, APresentTooSlowForSixtyIsFastEnoughForASlowerGame) {
+    Start(std::nullopt);
+    presenter_->SetRate(30);
+    Frames(Second / 40, 20 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp) << "40 presents a second keep a game of 30";
+    EXPECT_NEAR(renderer_.uploads, 600, 2);
+    EXPECT_TRUE(said_.empty());
+    // Back at full speed the same presents are too slow, and the way steps down measured against 60.
+    presenter_->SetRate(60);
+    Frames(Second / 40, 23500 * Ms);
+    EXPECT_EQ(presenter_->Path(), Scaling::Smooth);
+    ASSERT_FALSE(said_.empty());
+    EXPECT_NE(said_.front().find("under the 58 the game needs"), std::string::npos) << said_.front();
+}
+
+TEST_F(PresenterTest, TheWayThePlayerChoosesInPlayIsTakenAtTheNextFrame) {
+    Start(std::nullopt);
+    Frames(Ms, Second);
+    ASSERT_EQ(presenter_->Path(), Scaling::Sharp);
+
+    presenter_->Choose(Scaling::Nearest);
+    Frames(Ms, Second + 20 * Ms);
+    EXPECT_EQ(presenter_->Path(), Scaling::Nearest);
+    EXPECT_FALSE(renderer_.target) << "the scaled target goes with the sharp way";
+    EXPECT_FALSE(renderer_.shownFromTarget);
+
+    // Back to the renderer's own choice; slow presents step it down as ever.
+    presenter_->Choose(std::nullopt);
+    Frames(Ms, 2 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    EXPECT_TRUE(renderer_.shownFromTarget);
+    Frames(Second / 40, 6 * Second);
+    EXPECT_NE(presenter_->Path(), Scaling::Sharp);
+
+    // A way chosen now is kept however slow, and the player hears so once.
+    said_.clear();
+    presenter_->Choose(Scaling::Sharp);
+    Frames(Second / 40, 12 * Second);
+    EXPECT_EQ(presenter_->Path(), Scaling::Sharp);
+    ASSERT_EQ(said_.size(), 1u);
+    EXPECT_EQ(said_.front().rfind("the game runs slow, at 40 frames a second instead of 60", 0), 0u) << said_.front();
+}
+
 // ---- What --stats says
 
 TEST_F(PresenterTest, TheSummaryCountsTheFramesAndNamesTheWayAndThePacing) {
