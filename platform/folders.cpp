@@ -2,8 +2,6 @@
 // Where the player's own files live, by the freedesktop rules for the user's folders.
 #include "platform/folders.h"
 
-#include <cstdlib>
-
 namespace sjoslag {
 
 namespace {
@@ -22,15 +20,9 @@ std::filesystem::path ConfigFolder(const char* xdgConfigHome, const char* home) 
     return base.empty() ? base : base / "sjoslag";
 }
 
-std::filesystem::path PlayerConfigFolder() { return ConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
-
 std::filesystem::path ScreenshotFolder(const char* xdgPicturesDir, const char* home) {
     const std::filesystem::path base = FolderFrom(xdgPicturesDir, home, "Pictures");
     return base.empty() ? base : base / "Sjøslag";
-}
-
-std::filesystem::path PlayerScreenshotFolder() {
-    return ScreenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"));
 }
 
 }  // namespace sjoslag

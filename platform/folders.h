@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Where the player's own files live: the settings and pad mappings, and the screenshots.
+// Where the player's own files live on POSIX systems, by the freedesktop rules: the settings and pad mappings, and
+// the screenshots (os::PlayerConfigFolder and os::PlayerPicturesFolder ask them of the environment).
 #pragma once
 
 #include <filesystem>
@@ -10,14 +11,8 @@ namespace sjoslag {
 // XDG_CONFIG_HOME is unset, empty or not an absolute path. Empty when neither variable gives a folder.
 std::filesystem::path ConfigFolder(const char* xdgConfigHome, const char* home);
 
-// The same folder from this process's environment: the one place the game looks it up.
-std::filesystem::path PlayerConfigFolder();
-
 // Where screenshots go: $XDG_PICTURES_DIR/Sjøslag, or ~/Pictures/Sjøslag where XDG_PICTURES_DIR is unset, empty
 // or not an absolute path. Empty when neither variable gives a folder.
 std::filesystem::path ScreenshotFolder(const char* xdgPicturesDir, const char* home);
-
-// The same folder from this process's environment.
-std::filesystem::path PlayerScreenshotFolder();
 
 }  // namespace sjoslag

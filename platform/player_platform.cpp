@@ -10,7 +10,7 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/folders.h"
+#include "platform/system.h"
 #include "platform/screenshot.h"
 
 namespace sjoslag {
@@ -283,7 +283,7 @@ void PlayerPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, 
     }
     if (std::exchange(screenshotDue_, false) && shown) {
         const ScreenshotSaved saved =
-            SaveScreenshot(PlayerScreenshotFolder(), std::time(nullptr), shown, shownPitch, width, height);
+            SaveScreenshot(os::PlayerPicturesFolder(), std::time(nullptr), shown, shownPitch, width, height);
         if (saved.Problem.empty()) {
             std::printf("sjoslag: screenshot saved as %s\n", saved.File.c_str());
             std::fflush(stdout);

@@ -2,13 +2,14 @@
 // Screenshots: the frame converted to 24-bit RGB and written by libpng into a file of its own.
 #include "platform/screenshot.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+
+#include "platform/system.h"
 
 namespace sjoslag {
 
@@ -40,11 +41,10 @@ ScreenshotSaved SaveScreenshot(const std::filesystem::path& folder, std::time_t 
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        saved.Problem = "cannot save a screenshot in " + folder.string() + ": " + error.message();
+        saved.Problem = "cannot save a screenshot in " + os::Utf8(folder) + ": " + error.message();
         return saved;
     }
-    std::tm local{};
-    localtime_r(&when, &local);
+    const std::tm local = os::LocalTime(when);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
 
@@ -57,20 +57,21 @@ ScreenshotSaved SaveScreenshot(const std::filesystem::path& folder, std::time_t 
         }
         name += ".png";
         saved.File = folder / name;
-        fd = open(saved.File.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = os::CreateExclusively(saved.File);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         saved.Problem =
-            "cannot save a screenshot as " + saved.File.string() + ": " + std::generic_category().message(errno);
+            "cannot save a screenshot as " + os::Utf8(saved.File) + ": " + std::generic_category().message(errno);
         return saved;
     }
+    std::error_code ignored;
     FILE* file = fdopen(fd, "wb");
     if (!file) {
-        close(fd);
-        unlink(saved.File.c_str());
+        ::close(fd);
+        std::filesystem::remove(saved.File, ignored);
         saved.Problem =
-            "cannot save a screenshot as " + saved.File.string() + ": " + std::generic_category().message(errno);
+            "cannot save a screenshot as " + os::Utf8(saved.File) + ": " + std::generic_category().message(errno);
         return saved;
     }
     const std::vector<uint8_t> rgb = ToRgb(pixels, pitchBytes, width, height);
@@ -82,8 +83,8 @@ ScreenshotSaved SaveScreenshot(const std::filesystem::path& folder, std::time_t 
     const bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        unlink(saved.File.c_str());
-        saved.Problem = "cannot save a screenshot as " + saved.File.string() + ": " +
+        std::filesystem::remove(saved.File, ignored);
+        saved.Problem = "cannot save a screenshot as " + os::Utf8(saved.File) + ": " +
                         (written ? std::generic_category().message(errno) : std::string(image.message));
     }
     return saved;

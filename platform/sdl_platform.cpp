@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -354,12 +353,8 @@ void SdlPlatform::GamePaused(bool paused) {
     if (paused == pausedTitle_ || !window_) return;
     pausedTitle_ = paused;
     const char* title = paused ? PausedTitle : Title;
-    // SDL hands the title to X11 as text of the process's locale, which is C (ASCII) unless a program sets one:
-    // there the dash is lost and the title stays as it was. The title is UTF-8, and is said so for the call.
-    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    SDL_SetWindowTitle(window_.get(), title);
-    std::setlocale(LC_CTYPE, locale.c_str());
+    // The title is UTF-8 (its dash), which SDL may pass on only as the locale's text (X11).
+    os::WithUtf8Text([&] { SDL_SetWindowTitle(window_.get(), title); });
     // The older WM_NAME as compound text, as for the first title; where compound text cannot hold the title (the
     // paused one's dash), it stays as SDL wrote it, in UTF-8.
     windowSystem_.Adopt(window_.get(), title);

@@ -32,8 +32,6 @@
 #include <toml++/toml.h>
 // clang-format on
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +41,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/folders.h"
+#include "platform/system.h"
 
 namespace sjoslag {
 
@@ -456,7 +454,7 @@ SettingsRead ReadSettingsText(std::string_view text, const std::string& fileName
 }
 
 SettingsRead ReadSettings(const std::filesystem::path& file) {
-    const std::string name = file.string();
+    const std::string name = os::Utf8(file);
     SettingsRead read;
     const auto unusable = [&](const std::string& why) {
         read.Found = true;
@@ -487,13 +485,13 @@ SettingsRead ReadSettings(const std::filesystem::path& file) {
 }
 
 std::filesystem::path DefaultSettingsFile() {
-    const std::filesystem::path folder = PlayerConfigFolder();
+    const std::filesystem::path folder = os::PlayerConfigFolder();
     return folder.empty() ? folder : folder / "settings.toml";
 }
 
 std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::string_view text,
                                        const std::function<void()>& beforeRename) {
-    const std::string name = file.string();
+    const std::string name = os::Utf8(file);
     const auto failed = [&](const std::string& why) {
         return std::optional<std::string>("cannot save the settings in " + name + ": " + why);
     };
@@ -504,39 +502,36 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
     if (error) return failed(error.message());
 
     // A new file beside the old one, so that the rename stays on one file system and is atomic.
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
+    std::filesystem::path temporary;
+    const int fd = os::CreateUnique(folder / os::PathFromUtf8("." + os::Utf8(file.filename()) + "."), "", false, temporary);
     if (fd < 0) return failed(SystemSays(errno));
-    struct stat old {};
-    if (stat(file.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);  // the old file's permissions stay
+    os::TakePermissions(fd, file);  // the old file's permissions stay
+    const auto removeTemporary = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    };
     const auto abandon = [&](int why) {
-        close(fd);
-        unlink(temporary.c_str());
+        ::close(fd);
+        removeTemporary();
         return failed(SystemSays(why));
     };
     for (size_t written = 0; written < text.size();) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        const auto n = ::write(fd, text.data() + written, static_cast<unsigned>(std::min<size_t>(text.size() - written, 1u << 30)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return abandon(n < 0 ? errno : ENOSPC);
         written += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0) return abandon(errno);
-    if (close(fd) != 0) {
+    if (!os::FlushToDisk(fd)) return abandon(errno);
+    if (::close(fd) != 0) {
         const int why = errno;
-        unlink(temporary.c_str());
+        removeTemporary();
         return failed(SystemSays(why));
     }
     if (beforeRename) beforeRename();
-    if (rename(temporary.c_str(), file.c_str()) != 0) {
+    if (!os::ReplaceWith(temporary, file)) {
         const int why = errno;
-        unlink(temporary.c_str());
+        removeTemporary();
         return failed(SystemSays(why));
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
     }
     return std::nullopt;
 }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,33 @@ bool Truncate(int fd, uint64_t bytes);
 // The system's temporary folder: TMPDIR or /tmp on POSIX, GetTempPath (TMP, TEMP, the profile's) on Windows.
 // Throws PlatformError naming the folder and where its name came from when it is not there.
 std::filesystem::path TemporaryFolder();
+
+// The player's folder for the game's own files (settings, pad mappings): $XDG_CONFIG_HOME/sjoslag or
+// ~/.config/sjoslag on POSIX, %APPDATA%\Sjøslag on Windows. Empty when there is no such folder to name.
+std::filesystem::path PlayerConfigFolder();
+
+// Where screenshots go: $XDG_PICTURES_DIR/Sjøslag or ~/Pictures/Sjøslag on POSIX, the Sjøslag folder in the
+// player's Pictures folder on Windows. Empty when there is no such folder to name.
+std::filesystem::path PlayerPicturesFolder();
+
+// The calendar time of the time zone the player lives in.
+std::tm LocalTime(std::time_t when);
+
+// Makes what was written to the open file reach the disk. Returns false with errno set.
+bool FlushToDisk(int fd);
+
+// Gives the open file the permissions of the file `like` names, where there is one (POSIX); on Windows a file
+// takes its folder's, and nothing is done.
+void TakePermissions(int fd, const std::filesystem::path& like);
+
+// Renames `from` to `to` in one step, replacing the file `to` names, and makes the rename reach the disk where
+// the system needs its folder flushed for that. Both lie in one folder. Returns false with errno set.
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Runs the call with C's character type set to UTF-8 where the process's locale decides how text reaches the
+// window system (X11 on POSIX, whose titles SDL converts by it); elsewhere (Windows, where SDL takes UTF-8) it
+// just runs it.
+void WithUtf8Text(const std::function<void()>& call);
 
 // The player's file of extra gamepad mappings: ~/.config/sjoslag (or XDG_CONFIG_HOME's) on POSIX,
 // %APPDATA%\Sjøslag on Windows. Empty when there is no such folder to name.

@@ -10,9 +10,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/folders.h"
 #include "platform/gamepads.h"
 #include "platform/platform.h"
 
@@ -118,6 +120,46 @@ std::filesystem::path TemporaryFolder() {
                                                                                      : "it is not a folder";
     throw PlatformError("cannot find the temporary folder " + folder.string() +
                         (named ? " (from TMPDIR)" : " (TMPDIR is not set)") + ": " + cause);
+}
+
+std::filesystem::path PlayerConfigFolder() { return ConfigFolder(SDL_getenv("XDG_CONFIG_HOME"), SDL_getenv("HOME")); }
+
+std::filesystem::path PlayerPicturesFolder() {
+    return ScreenshotFolder(SDL_getenv("XDG_PICTURES_DIR"), SDL_getenv("HOME"));
+}
+
+std::tm LocalTime(std::time_t when) {
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    return local;
+}
+
+bool FlushToDisk(int fd) { return ::fsync(fd) == 0; }
+
+void TakePermissions(int fd, const std::filesystem::path& like) {
+    struct stat old {};
+    if (::stat(like.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+}
+
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // The rename itself reaches the disk with the folder.
+    const std::filesystem::path folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void WithUtf8Text(const std::function<void()>& call) {
+    // SDL hands a window's title to X11 as text of the process's locale, which is C (ASCII) unless a program sets
+    // one: there a dash is lost and the title stays as it was. The text is UTF-8, and is said so for the call.
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    call();
+    std::setlocale(LC_CTYPE, locale.c_str());
 }
 
 std::filesystem::path PadMappingFile() {

@@ -7,6 +7,7 @@
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 // clang-format on
 #include <SDL.h>
 #include <fcntl.h>
@@ -247,13 +248,53 @@ std::filesystem::path TemporaryFolder() {
                         " (from TMP, TEMP or the profile): " + cause);
 }
 
-std::filesystem::path PadMappingFile() {
+std::filesystem::path PlayerConfigFolder() {
     // %APPDATA%\Sjøslag\, made by SDL when it is missing.
     char* folder = SDL_GetPrefPath("", "Sj\xC3\xB8slag");
     if (!folder) return {};
-    const std::filesystem::path file = PathFromUtf8(folder) / "gamecontrollerdb.txt";
+    std::filesystem::path path = PathFromUtf8(folder);
     SDL_free(folder);
-    return file;
+    if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();  // SDL's ends in a separator
+    return path;
+}
+
+std::filesystem::path PlayerPicturesFolder() {
+    PWSTR pictures = nullptr;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &pictures))) {
+        CoTaskMemFree(pictures);
+        return {};
+    }
+    const std::filesystem::path folder = std::filesystem::path(pictures) / PathFromUtf8("Sj\xC3\xB8slag");
+    CoTaskMemFree(pictures);
+    return folder;
+}
+
+std::tm LocalTime(std::time_t when) {
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
+
+bool FlushToDisk(int fd) {
+    if (_commit(fd) == 0) return true;
+    errno = errno ? errno : EIO;
+    return false;
+}
+
+void TakePermissions(int /*fd*/, const std::filesystem::path& /*like*/) {}
+
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // Replaces the old file in one step, and returns only once the move is on the disk.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    errno = ErrnoFromWindows();
+    return false;
+}
+
+void WithUtf8Text(const std::function<void()>& call) { call(); }
+
+std::filesystem::path PadMappingFile() {
+    const std::filesystem::path folder = PlayerConfigFolder();
+    return folder.empty() ? folder : folder / "gamecontrollerdb.txt";
 }
 
 const char* DisplayDrivers() { return "windows"; }

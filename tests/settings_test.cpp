@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#ifndef _WIN32
+// Processes and permissions for the tests of a reader without rights, a kill and a full disk, which Windows has
+// no counterparts of here.
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <filesystem>
@@ -208,6 +211,7 @@ const BadFile BadFiles[] = {
     {"AFolder", [](auto& f) { std::filesystem::create_directory(f); },
      "FILE is a folder, not a settings file; the game plays with the default settings", false,
      [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
+#ifndef _WIN32
     {"Unreadable",
      [](auto& f) {
          Text(f, "speed = 60\n");
@@ -215,6 +219,7 @@ const BadFile BadFiles[] = {
      },
      "cannot read FILE: Permission denied; the game plays with the default settings", false,
      [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
+#endif
     {"OverOneMegabyte", [](auto& f) { Text(f, "speed = 60\n" + std::string(1024 * 1024, '#')); },
      "FILE is larger than 1 MB (1048587 bytes), too large for settings; the game plays with the default settings",
      false, [](const Settings& s) { EXPECT_TRUE(Defaults(s)); }},
@@ -223,6 +228,7 @@ const BadFile BadFiles[] = {
 };
 // clang-format on
 
+#ifndef _WIN32
 // What reading the file gives a user without rights to it, for a test run by root: read in a child process that
 // has become the user nobody, and told back through a pipe (the problems, then whether it may be replaced).
 SettingsRead ReadAsNobody(const std::filesystem::path& file) {
@@ -255,6 +261,15 @@ SettingsRead ReadAsNobody(const std::filesystem::path& file) {
     return read;
 }
 
+// Reads the file as a player would: root reads whatever the permissions say, so the unreadable file is read as
+// nobody.
+SettingsRead ReadAsAPlayer(const std::filesystem::path& file, std::string_view test) {
+    return access(file.c_str(), R_OK) == 0 && test == "Unreadable" ? ReadAsNobody(file) : ReadSettings(file);
+}
+#else
+SettingsRead ReadAsAPlayer(const std::filesystem::path& file, std::string_view) { return ReadSettings(file); }
+#endif
+
 class BadSettingsFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSettingsFile, GivesOneLineTheDefaultsForWhatIsBadAndLeavesTheFileAsItWas) {
@@ -266,12 +281,9 @@ TEST_P(BadSettingsFile, GivesOneLineTheDefaultsForWhatIsBadAndLeavesTheFileAsItW
     const bool isFile = std::filesystem::is_regular_file(file, ignored);
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all, ignored);
     const auto bytesBefore = isFile ? std::filesystem::file_size(file) : 0;
-    struct stat before {};
-    ASSERT_EQ(lstat(file.c_str(), &before), 0);
+    const auto writtenBefore = std::filesystem::last_write_time(file);
 
-    const SettingsRead read = access(file.c_str(), R_OK) == 0 && std::string_view(c.name) == "Unreadable"
-                                  ? ReadAsNobody(file)  // root reads whatever the permissions say
-                                  : ReadSettings(file);
+    const SettingsRead read = ReadAsAPlayer(file, c.name);
 
     ASSERT_EQ(read.Problems.size(), 1u);
     std::string expected = c.line;
@@ -292,11 +304,8 @@ TEST_P(BadSettingsFile, GivesOneLineTheDefaultsForWhatIsBadAndLeavesTheFileAsItW
     c.check(read.Values);
 
     // Read, the file is just as it was: the same bytes, never written.
-    struct stat after {};
-    ASSERT_EQ(lstat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(std::filesystem::last_write_time(file), writtenBefore);
+    EXPECT_EQ(std::filesystem::is_regular_file(file, ignored), isFile);
     if (isFile) {
         EXPECT_EQ(std::filesystem::file_size(file), bytesBefore);
     }
@@ -308,6 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, BadSettingsFile, ::testing::ValuesIn(BadFiles
 // ---------------------------------------------------------------------------------------------------------------
 // Replacing the file
 
+#ifndef _WIN32
 // Runs the action in a child process and returns how it ended (waitpid's status).
 int InAChild(const std::function<int()>& action) {
     const pid_t child = fork();
@@ -370,6 +380,8 @@ TEST(SettingsTest, AReplacedFileKeepsItsPermissions) {
                                                                std::filesystem::perms::owner_write |
                                                                std::filesystem::perms::group_read);
 }
+
+#endif
 
 TEST(SettingsTest, AFileThatCannotBeSavedSaysWhereAndWhy) {
     TemporaryFolder folder("settings");

@@ -9,6 +9,7 @@
 #   deps_want SDL2 libsdl2-dev                      # a source, by the installed binary package that names it
 #   deps_cached && exit 0                           # the prefix for these exact sources is already there
 #   src=$(deps_unpack SDL2)                         # apt-get source of the installed version, unpacked
+#   deps_header_only tomlplusplus include           # a header-only library's headers into the prefix
 #   ... build into "$DEPS_PREFIX" ...
 #   deps_finish                                     # the manifest, then the prefix is published in the cache
 #
@@ -157,6 +158,20 @@ deps_unpack() {
     find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
+# deps_header_only NAME FOLDER: a library used from its headers alone (toml++ for one), for any system: the wanted
+# source unpacked, and everything in its FOLDER (its include folder) copied into the prefix's include folder, with
+# its licence under share/licenses/NAME. Nothing is compiled; the source and its checksums go into the manifest.
+deps_header_only() {
+    local name=$1 folder=$2 src f
+    src=$(deps_unpack "$name")
+    mkdir -p "$DEPS_PREFIX/include"
+    cp -R "$src/$folder/." "$DEPS_PREFIX/include/"
+    for f in LICENSE LICENSE.txt LICENSE.md COPYING; do
+        [ -f "$src/$f" ] && install -D -m644 "$src/$f" "$DEPS_PREFIX/share/licenses/$name/$f"
+    done
+    echo "$name" >>"$DEPS_WORK/headers.txt"
+}
+
 # deps_finish: writes the manifest (sources with their checksums, then every built library and program with its
 # checksum) into the prefix, which makes it complete, and prints it. Older prefixes of the same system are removed.
 deps_finish() {
@@ -165,6 +180,10 @@ deps_finish() {
         echo "# toolchain: $DEPS_DESCRIPTION"
         echo "# sources (name, source package, version, files):"
         cat "$DEPS_WORK/sources.txt"
+        if [ -f "$DEPS_WORK/headers.txt" ]; then
+            echo "# used from their headers alone, installed under include/:"
+            sed 's/^/  /' "$DEPS_WORK/headers.txt"
+        fi
         echo "# built (sha256, file):"
         (cd "$DEPS_PREFIX" && find . -type f \( -name '*.a' -o -name '*.dll' -o -name '*.exe' -o -name '*.wasm' \) \
             | sort | xargs -r sha256sum | sed 's/^/  /')

@@ -176,4 +176,25 @@ windows=$(timeout 120 wine "$game" --timedemo "$recording" 2>"$WORK/timedemo.err
 [ "$windows" = "$linux" ] || fail "the recording made on Windows: final digest $windows on Windows, $linux on Linux"
 ok "the recording made on Windows replaced the older file and plays to digest $windows on both systems"
 
+# The player's settings file lies in %APPDATA%\Sjøslag: its speed of 50 paces the game at 30 frames a second
+# (--stats says so), and an entry out of range is told in one line naming the file while the game plays on.
+appdata=$(timeout 60 wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
+[ -n "$appdata" ] || fail "Wine names no APPDATA folder"
+settings_folder="$(winepath -u "$appdata" 2>/dev/null)/Sjøslag"
+mkdir -p "$settings_folder"
+printf 'speed = 50\nrumble = 7\n' >"$settings_folder/settings.toml"
+before=$(md5sum <"$settings_folder/settings.toml")
+start_game_under_wine --stats
+wait_for_game settings
+sleep 2
+hold Escape
+expect_end 20
+[ "$exit_status" -eq 0 ] || fail "the game with a settings file ended with status $exit_status: $(cat "$WORK/game.err")"
+tr -d '\r' <"$WORK/game.out" | grep -q 'paced at 30 a second (game speed 50 %)' ||
+    fail "the settings file's speed 50 was not used: $(cat "$WORK/game.out")"
+[ "$(tr -d '\r' <"$WORK/game.err" | grep -c 'settings.toml:2:10: rumble takes true or false, not 7')" -eq 1 ] ||
+    fail "the bad entry was not told in one line naming the file: $(cat "$WORK/game.err")"
+[ "$(md5sum <"$settings_folder/settings.toml")" = "$before" ] || fail "reading the settings file changed it"
+ok "the settings file in %APPDATA%\\Sjøslag is read: paced at 30 a second, its bad entry told in one line"
+
 echo "windows: $passed passed, 0 failed"

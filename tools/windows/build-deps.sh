@@ -6,7 +6,8 @@
 #   tools/windows/build-deps.sh            the prefix, built or found in the cache
 #
 # The versions are those of the Debian packages the Linux build compiles against (tools/install-deps.sh installs
-# them): SDL2, SDL2_ttf with FreeType, giflib, libpng, zlib, and GoogleTest for the unit tests. All are static
+# them): SDL2, SDL2_ttf with FreeType, giflib, libpng, zlib, toml++ (its headers alone), and GoogleTest for the unit
+# tests. All are static
 # libraries: the game links them into its one executable, so the release folder has no DLL to keep in step.
 # The cache is ${SJOSLAG_CACHE:-~/.cache/sjoslag}/windows/<key> (see tools/deps-lib.sh).
 set -euo pipefail
@@ -32,6 +33,7 @@ deps_want freetype libfreetype-dev
 deps_want SDL2 libsdl2-dev
 deps_want SDL2_ttf libsdl2-ttf-dev
 deps_want googletest libgtest-dev
+deps_want tomlplusplus libtomlplusplus-dev
 if deps_cached; then
     echo "$DEPS_PREFIX"
     exit 0
@@ -117,6 +119,9 @@ cmake_build "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPL
 sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${prefix}/lib|" \
     -e "s|@includedir@|\${prefix}/include|; s|@VERSION@|$(deps_upstream_version SDL2_ttf)|; s|@SDL_VERSION@|2.0.10|" \
     -e "s|@PC_REQUIRES@|freetype2|; s|@PC_LIBS@||" "$src/SDL2_ttf.pc.in" >"$prefix/lib/pkgconfig/SDL2_ttf.pc"
+
+step toml++
+deps_header_only tomlplusplus include
 
 step googletest
 src=$(deps_unpack googletest)
