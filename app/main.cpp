@@ -47,7 +47,7 @@ PlayerPlatform::Start LoadSettings(const Options& options) {
     options.Chosen.ApplyTo(start.Effective);
     start.Replaceable = read.Replaceable;
     if (!read.Replaceable) {
-        start.WhyKept = start.File.filename().string() + " has what the game could not use; it is kept as it is.";
+        start.WhyKept = os::Utf8(start.File.filename()) + " has what the game could not use; it is kept as it is.";
     }
     return start;
 }

@@ -79,7 +79,7 @@ constexpr OptionRow Rows[] = {
      [](Options& o, std::string_view) { o.Stats = true; }},
     {"--no-rumble", "", "never rumble the gamepad", [](Options& o, std::string_view) { o.Chosen.Rumble = false; }},
     {"--config", "FILE", "read the settings from FILE, and save them there, instead of the usual file",
-     [](Options& o, std::string_view v) { o.Config = std::filesystem::path(v); }},
+     [](Options& o, std::string_view v) { o.Config = os::PathFromUtf8(v); }},
     {"--record", "FILE", "record the game into FILE as it is played",
      [](Options& o, std::string_view v) { o.Record = os::PathFromUtf8(v); }},
     {"--force", "", "let --record replace an existing FILE", [](Options& o, std::string_view) { o.Force = true; }},

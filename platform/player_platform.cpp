@@ -10,8 +10,8 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/system.h"
 #include "platform/screenshot.h"
+#include "platform/system.h"
 
 namespace sjoslag {
 
@@ -248,7 +248,7 @@ void PlayerPlatform::Follow(const OptionsScreen::Outcome& outcome) {
         if (screen_.Replaceable()) {
             const std::optional<std::string> problem = WriteSettings(file_, screen_.ToSave());
             if (problem) Report(*problem);
-            screen_.Saved(problem, file_.string());
+            screen_.Saved(problem, os::Utf8(file_));
         }
     }
     if (outcome.Closed) Close();

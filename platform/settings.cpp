@@ -503,7 +503,8 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
 
     // A new file beside the old one, so that the rename stays on one file system and is atomic.
     std::filesystem::path temporary;
-    const int fd = os::CreateUnique(folder / os::PathFromUtf8("." + os::Utf8(file.filename()) + "."), "", false, temporary);
+    const int fd =
+        os::CreateUnique(folder / os::PathFromUtf8("." + os::Utf8(file.filename()) + "."), "", false, temporary);
     if (fd < 0) return failed(SystemSays(errno));
     os::TakePermissions(fd, file);  // the old file's permissions stay
     const auto removeTemporary = [&] {
@@ -516,7 +517,8 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
         return failed(SystemSays(why));
     };
     for (size_t written = 0; written < text.size();) {
-        const auto n = ::write(fd, text.data() + written, static_cast<unsigned>(std::min<size_t>(text.size() - written, 1u << 30)));
+        const auto n = ::write(fd, text.data() + written,
+                               static_cast<unsigned>(std::min<size_t>(text.size() - written, 1u << 30)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return abandon(n < 0 ? errno : ENOSPC);
         written += static_cast<size_t>(n);

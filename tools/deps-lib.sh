@@ -9,7 +9,7 @@
 #   deps_want SDL2 libsdl2-dev                      # a source, by the installed binary package that names it
 #   deps_cached && exit 0                           # the prefix for these exact sources is already there
 #   src=$(deps_unpack SDL2)                         # apt-get source of the installed version, unpacked
-#   deps_header_only tomlplusplus include           # a header-only library's headers into the prefix
+#   deps_header_only tomlplusplus include libtomlplusplus-dev   # a header-only library's headers, into the prefix
 #   ... build into "$DEPS_PREFIX" ...
 #   deps_finish                                     # the manifest, then the prefix is published in the cache
 #
@@ -158,18 +158,36 @@ deps_unpack() {
     find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
-# deps_header_only NAME FOLDER: a library used from its headers alone (toml++ for one), for any system: the wanted
-# source unpacked, and everything in its FOLDER (its include folder) copied into the prefix's include folder, with
-# its licence under share/licenses/NAME. Nothing is compiled; the source and its checksums go into the manifest.
+# deps_header_only NAME FOLDER BINARY-PACKAGE: a library used from its headers alone (toml++ for one), for any
+# system: the wanted source unpacked, and everything in its FOLDER (its include folder) copied into the prefix's
+# include folder, with its licence under share/licenses/NAME. Nothing is compiled. Where the archive serves no
+# source of that version (a mirror without it), the headers are those the installed BINARY-PACKAGE holds under
+# /usr/include, built by Debian from that very source: the same text for every system, fetched from nowhere else.
+# The manifest says which it was, with the checksums of the source's files or of the headers.
 deps_header_only() {
-    local name=$1 folder=$2 src f
-    src=$(deps_unpack "$name")
+    local name=$1 folder=$2 package=$3 src f
     mkdir -p "$DEPS_PREFIX/include"
-    cp -R "$src/$folder/." "$DEPS_PREFIX/include/"
-    for f in LICENSE LICENSE.txt LICENSE.md COPYING; do
-        [ -f "$src/$f" ] && install -D -m644 "$src/$f" "$DEPS_PREFIX/share/licenses/$name/$f"
-    done
-    echo "$name" >>"$DEPS_WORK/headers.txt"
+    if src=$(deps_unpack "$name"); then
+        cp -R "$src/$folder/." "$DEPS_PREFIX/include/"
+        for f in LICENSE LICENSE.txt LICENSE.md COPYING; do
+            [ -f "$src/$f" ] && install -D -m644 "$src/$f" "$DEPS_PREFIX/share/licenses/$name/$f"
+        done
+        echo "$name" >>"$DEPS_WORK/headers.txt"
+        return 0
+    fi
+    echo "deps: no source of $name is served; its headers come from the installed package $package" >&2
+    local headers
+    headers=$(dpkg-query -L "$package" | grep '^/usr/include/.' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+    [ -n "$headers" ] || { echo "deps: $package holds no headers" >&2; return 1; }
+    while read -r f; do
+        install -D -m644 "$f" "$DEPS_PREFIX/include/${f#/usr/include/}"
+    done <<<"$headers"
+    install -D -m644 "/usr/share/doc/$package/copyright" "$DEPS_PREFIX/share/licenses/$name/copyright"
+    {
+        echo "$name headers of the installed $package $(dpkg-query -W -f='${Version}' "$package") (no source served)"
+        while read -r f; do echo "  sha256 $(sha256sum "$f" | cut -d' ' -f1) ${f#/usr/include/}"; done <<<"$headers"
+    } >>"$DEPS_WORK/sources.txt"
+    echo "$name (from $package)" >>"$DEPS_WORK/headers.txt"
 }
 
 # deps_finish: writes the manifest (sources with their checksums, then every built library and program with its

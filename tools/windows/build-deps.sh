@@ -121,7 +121,7 @@ sed -e "s|@prefix@|$prefix|; s|@exec_prefix@|\${prefix}|; s|@libdir@|\${prefix}/
     -e "s|@PC_REQUIRES@|freetype2|; s|@PC_LIBS@||" "$src/SDL2_ttf.pc.in" >"$prefix/lib/pkgconfig/SDL2_ttf.pc"
 
 step toml++
-deps_header_only tomlplusplus include
+deps_header_only tomlplusplus include libtomlplusplus-dev
 
 step googletest
 src=$(deps_unpack googletest)
