@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The browser build's libraries (Emscripten), under the names the desktop's build gives its own: the static archives
-# that tools/web/build-deps.sh built from Debian's sources. The host's pkg-config files are never read.
+# that tools/web/build-deps.sh built from Debian's sources, and toml++'s headers. The host's pkg-config files are never read.
 #
 #   emcmake cmake -S . -B build-web -DSJOSLAG_WEB_DEPS=<prefix> -DSJOSLAG_MAKE_PICTURES=<native make_pictures>
 #
@@ -38,3 +38,8 @@ set_target_properties(GIF::GIF PROPERTIES
 add_library(PNG::PNG INTERFACE IMPORTED)
 set_target_properties(PNG::PNG PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${deps}/include" INTERFACE_LINK_LIBRARIES "${deps}/lib/libpng16.a;${deps}/lib/libz.a")
+# toml++, used from its headers alone, which tools/web/build-deps.sh put into the prefix.
+set(TOMLPLUSPLUS_INCLUDE_DIR ${deps}/include)
+if(NOT EXISTS ${TOMLPLUSPLUS_INCLUDE_DIR}/toml++/toml.h)
+    message(FATAL_ERROR "${deps} has no toml++ headers: tools/web/build-deps.sh puts them there")
+endif()

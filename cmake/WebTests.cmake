@@ -8,14 +8,15 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# Every suite but those of the window, the pads and SDL's video (platform, gamepad), the start-up's, which watches
-# its folders through Linux's inotify, and the number reader's comparison with std::from_chars, which this C++
-# library does not have for floating point.
+# Every suite but those of the window, the pads and SDL's video (platform, gamepad, bindings, player_platform), the
+# start-up's, which watches its folders through Linux's inotify, and the number reader's comparison with
+# std::from_chars, which this C++ library does not have for floating point.
 # The full disk of the recording's tests is a tmpfs mounted on Linux (tests/small_disk.h): those cases skip here.
 set(web_tests
     band_present_test.cpp console_test.cpp demo_test.cpp frame_pass_test.cpp main_loop_test.cpp numbers_test.cpp
-    options_test.cpp pacing_simulator_test.cpp pacing_test.cpp pictures_test.cpp pool_steps_test.cpp
-    presenting_test.cpp rules_test.cpp spawning_test.cpp surface_test.cpp whole_game_test.cpp)
+    options_screen_test.cpp options_test.cpp pacing_simulator_test.cpp pacing_test.cpp pictures_test.cpp
+    pool_steps_test.cpp presenting_test.cpp rules_test.cpp settings_test.cpp spawning_test.cpp surface_test.cpp
+    whole_game_test.cpp)
 list(TRANSFORM web_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/tests/)
 add_executable(sjoslag_tests ${web_tests})
 target_link_libraries(sjoslag_tests PRIVATE sjoslag_app PkgConfig::SDL2 GIF::GIF PNG::PNG gtest gtest_main)
@@ -24,7 +25,8 @@ target_compile_definitions(sjoslag_tests PRIVATE
     SJOSLAG_DEMOS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/demos"
     SJOSLAG_MAKE_PICTURES="${SJOSLAG_MAKE_PICTURES}"
     SJOSLAG_GAME="${web}/sjoslag.js"
-    SJOSLAG_MAN_PAGE="${PROJECT_SOURCE_DIR}/dist/sjoslag.6")
+    SJOSLAG_MAN_PAGE="${PROJECT_SOURCE_DIR}/dist/sjoslag.6"
+    SJOSLAG_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 # Node's own file system, so that the suites read the pictures and write their scratch files where they do natively.
 target_link_options(sjoslag_tests PRIVATE
     -O2 -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
@@ -42,6 +44,9 @@ string(APPEND cases_left_out ":DemoTest.SpecialFilesAreNeitherReplacedNorWaitedO
 string(APPEND cases_left_out ":CommandLine/AcceptedLine.*/RendererAfterEquals:PictureMaker/MakerFailure.*/read_only_folder")
 string(APPEND cases_left_out ":DemoTest.ARecordingThatLostItsPlace*:DemoTest.AFileOfTheLongestNamesIsReplacedAsAnyOther")
 string(APPEND cases_left_out ":DemoTest.RecordingNeverOverwritesAFileUnlessToldAndReplacesItOnlyOnceTheGameBegins")
+# The settings' cases of a reader without rights, a write killed before its rename and a full disk need a process of
+# their own, which the browser has not.
+string(APPEND cases_left_out ":Settings/BadSettingsFile.*/Unreadable:SettingsTest.AWriteKilled*:SettingsTest.AFullDisk*")
 add_test(NAME web.unit
     COMMAND node --no-experimental-fetch $<TARGET_FILE:sjoslag_tests> --gtest_filter=-${cases_left_out})
 set_tests_properties(web.unit PROPERTIES TIMEOUT 600 LABELS web)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the browser build's libraries (zlib, libpng, giflib, FreeType, SDL2, SDL2_ttf) from Debian's source
-# packages with Debian's Emscripten, static, into a cached prefix, and prints that prefix on standard output (its
-# last line; the manifest goes to standard error).
+# Builds the browser build's libraries (zlib, libpng, giflib, FreeType, SDL2, SDL2_ttf, and toml++'s headers) from
+# Debian's source packages with Debian's Emscripten, static, into a cached prefix, and prints that prefix on
+# standard output (its last line; the manifest goes to standard error).
 #
 #   tools/web/build-deps.sh            the prefix, built or found in the cache
 #
@@ -32,6 +32,7 @@ deps_want giflib libgif-dev
 deps_want freetype libfreetype-dev
 deps_want SDL2 libsdl2-dev
 deps_want SDL2_ttf libsdl2-ttf-dev
+deps_want tomlplusplus libtomlplusplus-dev
 if deps_cached; then
     echo "$DEPS_PREFIX"
     exit 0
@@ -108,6 +109,9 @@ src=$(deps_unpack SDL2_ttf)
 cmake_build "$src" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_INSTALL=ON
 quiet cmake --build "$src/build-web" -j"$jobs"
 quiet cmake --install "$src/build-web"
+
+step toml++
+deps_header_only tomlplusplus include libtomlplusplus-dev
 
 rm -rf "$prefix/share/man" "$prefix/share/doc"
 deps_finish
