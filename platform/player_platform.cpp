@@ -285,7 +285,7 @@ void PlayerPlatform::Present(const uint16_t* pixels, int pitchBytes, int width, 
         const ScreenshotSaved saved =
             SaveScreenshot(os::PlayerPicturesFolder(), std::time(nullptr), shown, shownPitch, width, height);
         if (saved.Problem.empty()) {
-            std::printf("sjoslag: screenshot saved as %s\n", saved.File.c_str());
+            std::printf("sjoslag: screenshot saved as %s\n", os::Utf8(saved.File).c_str());
             std::fflush(stdout);
         } else {
             Report(saved.Problem);

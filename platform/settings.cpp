@@ -502,9 +502,12 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& file, std::s
     if (error) return failed(error.message());
 
     // A new file beside the old one, so that the rename stays on one file system and is atomic.
+    // (Put together by appending: GCC 12's -Wrestrict takes a prepended copy for an overlapping one.)
+    std::string hidden = ".";
+    hidden += os::Utf8(file.filename());
+    hidden += '.';
     std::filesystem::path temporary;
-    const int fd =
-        os::CreateUnique(folder / os::PathFromUtf8("." + os::Utf8(file.filename()) + "."), "", false, temporary);
+    const int fd = os::CreateUnique(folder / os::PathFromUtf8(hidden), "", false, temporary);
     if (fd < 0) return failed(SystemSays(errno));
     os::TakePermissions(fd, file);  // the old file's permissions stay
     const auto removeTemporary = [&] {
