@@ -37,10 +37,15 @@ double Expected(const std::string& text) {
 // The double's exact decimal expansion, the text that lies exactly halfway to its upper neighbour being the
 // hardest to round: both are fixed-notation texts of up to 1100 digits.
 std::string Exact(double value) {
-    std::string text(1200, '\0');
+    // The largest doubles have 309 digits before the point.
+    std::string text(1500, '\0');
     const auto [end, error] =
         std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1100);
-    text.resize(error == std::errc{} ? end - text.data() : 0);
+    if (error != std::errc{}) {
+        ADD_FAILURE() << "no room for the exact expansion of " << value;
+        return "0";
+    }
+    text.resize(end - text.data());
     while (text.size() > 1 && text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text;

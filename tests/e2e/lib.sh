@@ -64,9 +64,10 @@ require_x_tools() {
 }
 
 # Starts a private X server on the first free display number and points DISPLAY at it. Key repeat is pushed far
-# out: a held R or J that repeated would type letters into the console.
+# out: a held R or J that repeated would type letters into the console. The server does not reset when its last
+# client leaves: a game started again right after one ended would otherwise find the display refusing it.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -ardelay 30000 -arinterval 30000 \
+    Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset -ardelay 30000 -arinterval 30000 \
         3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local i
