@@ -173,6 +173,12 @@ void PlayerPlatform::PadDown(const PadControl& control) {
     if (const std::optional<MenuKey> menu = MenuKeyFor(control)) Follow(screen_.Press(*menu));
 }
 
+// The player's own keys and pad controls for flying move about the options screen too.
+constexpr std::pair<Action, MenuKey> FlyingMoves[] = {{Action::FlyUp, MenuKey::Up},
+                                                      {Action::FlyDown, MenuKey::Down},
+                                                      {Action::FlyLeft, MenuKey::Left},
+                                                      {Action::FlyRight, MenuKey::Right}};
+
 std::optional<MenuKey> PlayerPlatform::MenuKeyFor(const KeyWentDown& key) const {
     switch (key.Keycode) {
         case SDLK_UP: return MenuKey::Up;
@@ -187,13 +193,8 @@ std::optional<MenuKey> PlayerPlatform::MenuKeyFor(const KeyWentDown& key) const 
         default: break;
     }
     if (key.Keycode == OptionsKey) return MenuKey::Close;
-    // The player's own keys for flying move about the screen too.
     const Bindings& bindings = window_.CurrentBindings();
-    const std::pair<Action, MenuKey> moves[] = {{Action::FlyUp, MenuKey::Up},
-                                                {Action::FlyDown, MenuKey::Down},
-                                                {Action::FlyLeft, MenuKey::Left},
-                                                {Action::FlyRight, MenuKey::Right}};
-    for (const auto& [action, menu] : moves) {
+    for (const auto& [action, menu] : FlyingMoves) {
         if (bindings.Triggers(action, key.Scancode, key.Keycode, key.Alt)) return menu;
     }
     return std::nullopt;
@@ -223,11 +224,7 @@ std::optional<MenuKey> PlayerPlatform::MenuKeyFor(const PadControl& control) con
         if (fixed.Control == control) return fixed.Key;
     }
     const Bindings& bindings = window_.CurrentBindings();
-    const std::pair<Action, MenuKey> moves[] = {{Action::FlyUp, MenuKey::Up},
-                                                {Action::FlyDown, MenuKey::Down},
-                                                {Action::FlyLeft, MenuKey::Left},
-                                                {Action::FlyRight, MenuKey::Right}};
-    for (const auto& [action, menu] : moves) {
+    for (const auto& [action, menu] : FlyingMoves) {
         if (bindings.Triggers(action, control)) return menu;
     }
     return std::nullopt;
